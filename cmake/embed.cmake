@@ -1,0 +1,11 @@
+# Turns every PNG in DIR into a byte array named images_<name>_png in OUT.
+file(GLOB icons ${DIR}/*.png)
+list(SORT icons)
+set(text "// Generated from images/*.png; do not edit.\n")
+foreach(icon ${icons})
+  get_filename_component(name ${icon} NAME_WE)
+  file(READ ${icon} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND text "extern const unsigned char images_${name}_png[] = {${bytes}};\n")
+endforeach()
+file(WRITE ${OUT} "${text}")

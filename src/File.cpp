@@ -1,0 +1,6 @@
+#include "File.h"
+
+int File::loadFile(const char *) {
+  return -1;
+}
+void File::decodeURI(char *) {}

@@ -1,0 +1,7 @@
+#include "Palette.h"
+
+Palette::Palette() : data(new int[256]()), table(nullptr), max(0) {}
+
+Palette::~Palette() {
+  delete[] data;
+}

@@ -1,0 +1,64 @@
+#ifndef PELMORA_VIEW_H
+#define PELMORA_VIEW_H
+
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Widget.H>
+
+class Bitmap;
+class BackBuffer;
+
+// The canvas: shows the project bitmap at a zoom and scroll origin through a
+// screen-sized back buffer, and hands mouse events to the current tool.
+class View : public Fl_Widget {
+public:
+  Fl_Group *group;
+  Bitmap *back_buffer;
+  int mouse_x, mouse_y;
+  int image_x, image_y;
+  int last_image_x, last_image_y;
+  int ox, oy;
+  float zoom;
+  bool fit;
+  bool panning;
+  int show_grid;
+  int grid_x, grid_y;
+  int nav_x, nav_y, nav_w, nav_h;
+  int box_x, box_y, box_w, box_h;
+  int old_box_x, old_box_y, old_box_w, old_box_h;
+  float aspect_image, aspect_view;
+  bool busy;
+  bool swap_rb;
+  int buttons;
+  int left_button, middle_button, right_button;
+  bool double_click;
+  bool shift_down, ctrl_down;
+
+  View(Fl_Group *group, int x, int y, int w, int h, const char *label);
+  ~View();
+
+  void draw() override;
+  int handle(int event) override;
+  void resize(int x, int y, int w, int h) override;
+
+  void redraw();
+  void drawMain(bool refresh);
+  void drawGrid();
+  void zoomIn(int x, int y);
+  void zoomOut(int x, int y);
+  void zoomFit(bool on);
+  void zoomOne();
+  void scroll(int direction, int amount);
+  void beginMove();
+  void move();
+  void drawCloneCursor();
+
+private:
+  void render(int sw, int sh);
+  void refreshNow();
+  void toolRedrawOrMain();
+  void computeFit();
+  void dropText(const char *text, int length);
+  BackBuffer *buffer;
+};
+
+#endif
