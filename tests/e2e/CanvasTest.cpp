@@ -6,7 +6,8 @@ namespace {
 const unsigned black = 0;
 
 struct Theme {
-  const char *arg;
+  const char *name;
+  std::vector<std::string> args;
   unsigned border, frame;
 };
 
@@ -27,14 +28,10 @@ class ThemeTest : public testing::TestWithParam<Theme> {};
 // colour index 7 with a 4-pixel frame of colour index 49, at 1:1 from the
 // top-left corner of the bitmap.
 TEST_P(ThemeTest, ShowsTheDefaultPictureInTheThemeColours) {
-  std::vector<std::string> args;
-  if (GetParam().arg)
-    args.push_back(GetParam().arg);
-  App app(args);
+  App app(GetParam().args);
   ASSERT_TRUE(app.window());
   Shot s = app.settle();
-  s.save(std::string("start-") +
-         (GetParam().arg ? GetParam().arg + 8 : "default"));
+  s.save(std::string("start-") + GetParam().name);
   int cx, cy;
   ASSERT_TRUE(app.locateCanvas(s, &cx, &cy));
   const unsigned b = GetParam().border, f = GetParam().frame;
@@ -51,13 +48,32 @@ TEST_P(ThemeTest, ShowsTheDefaultPictureInTheThemeColours) {
 
 INSTANTIATE_TEST_SUITE_P(
     Themes, ThemeTest,
-    testing::Values(Theme{nullptr, rgb(64, 64, 64), rgb(80, 80, 80)},
-                    Theme{"--theme=dark", rgb(64, 64, 64), rgb(80, 80, 80)},
-                    Theme{"--theme=light", rgb(192, 192, 192),
-                          rgb(224, 224, 224)}),
-    [](const testing::TestParamInfo<Theme> &info) {
-      return std::string(info.param.arg ? info.param.arg + 8 : "default");
-    });
+    testing::Values(
+        Theme{"default", {}, rgb(64, 64, 64), rgb(80, 80, 80)},
+        Theme{"dark", {"--theme=dark"}, rgb(64, 64, 64), rgb(80, 80, 80)},
+        Theme{"light",
+              {"--theme", "light"},
+              rgb(192, 192, 192),
+              rgb(224, 224, 224)},
+        // A later --theme overrides an earlier one.
+        Theme{"light_then_dark",
+              {"--theme=light", "--theme=dark"},
+              rgb(64, 64, 64),
+              rgb(80, 80, 80)},
+        Theme{"dark_then_light",
+              {"--theme=dark", "--theme=light"},
+              rgb(192, 192, 192),
+              rgb(224, 224, 224)}),
+    [](const testing::TestParamInfo<Theme> &info) { return info.param.name; });
+
+// An image that cannot be loaded ends the program with status 0 after a
+// message, before any window is shown.
+TEST(Startup, UnloadableFileExitsWithoutAWindow) {
+  App app({"/nonexistent/picture.png"});
+  EXPECT_FALSE(app.window());
+  EXPECT_EQ(app.wait(), 0);
+  EXPECT_EQ(app.out(), "Could not load image: /nonexistent/picture.png\n");
+}
 
 class CanvasTest : public testing::Test {
 protected:
