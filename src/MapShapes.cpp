@@ -48,7 +48,7 @@ void plainEllipse(Map &m, int x1, int y1, int x2, int y2, int c, bool fill) {
   i64 lastX = 0;
   // A row's points form one run; storing a run equals storing its points,
   // and for the fill the widest span of a row covers all the others.
-  MapShapes::ellipseSteps(rx, ry, 0, [&](i64 y, i64 a, i64 b) {
+  MapShapes::ellipseSteps(rx, ry, 0, cy, yb, m.h - 1, [&](i64 y, i64 a, i64 b) {
     if (fill) {
       MapShapes::span(m, cx - b, yb + y, xr + b, c);
       MapShapes::span(m, cx - b, cy - y, xr + b, c);

@@ -160,12 +160,13 @@ void Map::ovalAA(int x1, int y1, int x2, int y2, int c) {
     return;
   }
   const i64 rx = W / 2, ry = H / 2, cx = left + rx, cy = top + ry;
+  const i64 lastY = 4 * (i64)h - 5; // the last sub-row that takes deposits
   for (int i = 0; i < 2; i++) {
     deposit(*this, cx, cy + ry);
     deposit(*this, cx, cy - ry);
   }
   i64 lastX = 0;
-  MapShapes::ellipseSteps(rx, ry, 1, [&](i64 y, i64 a, i64 b) {
+  MapShapes::ellipseSteps(rx, ry, 1, cy, cy, lastY, [&](i64 y, i64 a, i64 b) {
     spanAA(*this, cx + a, cy + y, cx + b);
     spanAA(*this, cx - b, cy + y, cx - a);
     spanAA(*this, cx - b, cy - y, cx - a);
@@ -187,8 +188,9 @@ void Map::ovalfillAA(int x1, int y1, int x2, int y2, int c) {
     return;
   const i64 rx = (right - left) / 2, ry = (bottom - top) / 2;
   const i64 cx = left + rx, cy = top + ry;
+  const i64 lastY = 4 * (i64)h - 5; // the last sub-row that takes deposits
   i64 lastX = 0;
-  MapShapes::ellipseSteps(rx, ry, 1, [&](i64 y, i64 a, i64) {
+  MapShapes::ellipseSteps(rx, ry, 1, cy, cy, lastY, [&](i64 y, i64 a, i64) {
     if (y < ry) {
       spanAA(*this, cx - a, cy + y, cx + a);
       spanAA(*this, cx - a, cy - y, cx + a);

@@ -8,6 +8,7 @@
 
 #include "Map.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace MapShapes {
@@ -152,13 +153,67 @@ void ellipseWalk(i64 rx, i64 ry, i64 stop, Row row) {
   row(rowY, a, b);
 }
 
+// Ellipses too large to walk in reasonable time: each row that lands on the
+// map, and the last row, is given the x of the true curve,
+// rx * sqrt(1 - (y / ry)^2) rounded down, in place of the walked one (which
+// lies within a cell or two of it). Such an ellipse spans tens of millions
+// of cells, so only its rim near the map is affected, and the work is
+// bounded by the map's height. Row y of the quadrant lands on map rows
+// up - y and down + y; the map has rows 0..last.
+template <class Row>
+void ellipseRowsFar(i64 rx, i64 ry, i64 stop, i64 up, i64 down, i64 last,
+                    Row row) {
+  // The quadrant rows of each half, cut to stop..ry, and the span of both.
+  i64 yLo = ry + 1, yHi = stop - 1;
+  auto take = [&](i64 lo, i64 hi) {
+    lo = lo > stop ? lo : stop;
+    hi = hi < ry ? hi : ry;
+    if (lo > hi)
+      return;
+    yLo = lo < yLo ? lo : yLo;
+    yHi = hi > yHi ? hi : yHi;
+  };
+  take(up - last, up);
+  take(-down, last - down);
+  auto curve = [&](i64 y) -> i64 {
+    const long double q = (long double)y / (long double)ry, s = 1 - q * q;
+    if (s <= 0)
+      return 0;
+    const i64 x = (i64)((long double)rx * std::sqrt(s));
+    return x < rx ? x : rx;
+  };
+  for (i64 y = yHi; y >= yLo; y--) {
+    const i64 b = curve(y);
+    if (y == ry) {
+      if (b > 0)
+        row(y, 1, b);
+    } else {
+      const i64 a = curve(y + 1) + 1;
+      row(y, a < b ? a : b, b);
+    }
+  }
+  if (yHi < yLo || yLo > stop) {
+    const i64 b = curve(stop), a = curve(stop + 1) + 1;
+    row(stop, a < b ? a : b, b);
+  }
+}
+
 // The decision variables stay below 8 * ((rx + 2) * (ry + 2))^2; 64 bits
-// serve every ellipse that fits a real map, wider ones step in 128 bits.
-template <class Row> void ellipseSteps(i64 rx, i64 ry, i64 stop, Row row) {
+// serve every ellipse that fits a real map, wider ones step in 128 bits. The
+// walk takes about rx + ry steps; beyond 2^26 of them (half-axes in the tens
+// of millions of cells, only reached by coordinates near the ends of the int
+// range) the rows near the map are computed directly instead, for which the
+// caller gives where the rows land (see ellipseRowsFar); rows that miss the
+// map may then be left out.
+template <class Row>
+void ellipseSteps(i64 rx, i64 ry, i64 stop, i64 up, i64 down, i64 last,
+                  Row row) {
   if (rx < (1 << 29) && ry < (1 << 29) && (rx + 2) * (ry + 2) < (1 << 29))
     ellipseWalk<i64>(rx, ry, stop, row);
-  else
+  else if (ry == 0 || rx + ry <= ((i64)1 << 26))
     ellipseWalk<i128>(rx, ry, stop, row);
+  else
+    ellipseRowsFar(rx, ry, stop, up, down, last, row);
 }
 
 // Scan conversion shared by both polygon fills. The points, multiplied by

@@ -855,4 +855,77 @@ TEST(MapShapes, HugeShapesAcrossTheMap) {
   EXPECT_EQ(cells(m), cells(r));
 }
 
+// Ellipses with half-axes of tens of millions of cells near the map: their
+// cells follow the true curve to within two cells, and nothing crashes or
+// overflows even with the corners at the ends of the int range.
+TEST(MapShapes, EllipsesTooLargeToWalk) {
+  // A circle of radius 5e7 whose rim crosses the map at 45 degrees.
+  const i64 R = 50000000, cx = 32 - 35355339, cy = 24 + 35355339;
+  for (int aa = 0; aa < 2; aa++) {
+    Map m(64, 48);
+    m.clear(0);
+    if (aa)
+      m.ovalfillAA((int)(cx - R), (int)(cy - R), (int)(cx + R), (int)(cy + R),
+                   255);
+    else
+      m.ovalfill((int)(cx - R), (int)(cy - R), (int)(cx + R), (int)(cy + R),
+                 255);
+    // The first and last column and row take deposits from one side only.
+    int in = 0, out = 0;
+    for (int y = 1; y < 47; y++)
+      for (int x = 1; x < 63; x++) {
+        long double dx = x - cx, dy = y - cy;
+        long double d = std::sqrt(dx * dx + dy * dy) - R;
+        if (d < -2) {
+          EXPECT_EQ(m.getpixel(x, y), 255) << aa << " " << x << "," << y;
+          in++;
+        }
+        if (d > 2) {
+          EXPECT_EQ(m.getpixel(x, y), 0) << aa << " " << x << "," << y;
+          out++;
+        }
+      }
+    EXPECT_GT(in, 1000);
+    EXPECT_GT(out, 1000);
+    // The outline keeps to the rim.
+    m.clear(0);
+    if (aa)
+      m.ovalAA((int)(cx - R), (int)(cy - R), (int)(cx + R), (int)(cy + R), 255);
+    else
+      m.oval((int)(cx - R), (int)(cy - R), (int)(cx + R), (int)(cy + R), 255);
+    int lit = 0;
+    for (int y = 0; y < 48; y++)
+      for (int x = 0; x < 64; x++)
+        if (m.getpixel(x, y)) {
+          long double dx = x - cx, dy = y - cy;
+          EXPECT_LT(std::fabs(std::sqrt(dx * dx + dy * dy) - R), 3)
+              << aa << " " << x << "," << y;
+          lit++;
+        }
+    EXPECT_GT(lit, 40);
+  }
+  // The whole int range: the map lies at the centre.
+  Map m(30, 20), r(30, 20);
+  m.clear(0);
+  m.ovalfill(INT_MIN, INT_MIN, INT_MAX, INT_MAX, 255);
+  EXPECT_EQ(nonZero(m), 30 * 20);
+  m.clear(0);
+  m.oval(INT_MIN, INT_MIN, INT_MAX, INT_MAX, 255);
+  m.ovalAA(INT_MAX, INT_MAX, INT_MIN, INT_MIN, 255);
+  EXPECT_EQ(nonZero(m), 0);
+  m.ovalfillAA(INT_MIN, INT_MIN, INT_MAX, INT_MAX, 255);
+  r.clear(0);
+  r.rectfillAA(-1, -1, 31, 21, 255);
+  EXPECT_EQ(cells(m), cells(r));
+  // Very flat and very tall ones.
+  m.clear(0);
+  m.ovalfill(INT_MIN, 5, INT_MAX, 6, 255);
+  m.ovalfillAA(3, INT_MIN, 3, INT_MAX, 255);
+  m.oval(INT_MIN, 9, INT_MAX, 9, 255);
+  EXPECT_EQ(m.getpixel(0, 5), 255);
+  EXPECT_EQ(m.getpixel(29, 6), 255);
+  EXPECT_EQ(m.getpixel(17, 9), 255);
+  EXPECT_EQ(m.getpixel(17, 7), 0);
+}
+
 } // namespace
