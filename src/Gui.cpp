@@ -12,6 +12,12 @@ namespace Gui {
 namespace {
 Fl_Double_Window *window = nullptr;
 View *view = nullptr;
+int paint_mode = 0;
+
+bool escapeKey() {
+  return fl_display && Fl::get_key(FL_Escape);
+}
+bool (*escape_poll)() = escapeKey;
 } // namespace
 
 void init() {
@@ -42,7 +48,7 @@ int getClone() {
   return 0;
 }
 int getPaintMode() {
-  return 0;
+  return paint_mode;
 }
 int getFillRange() {
   return 0;
@@ -60,6 +66,14 @@ int updateProgress(int) {
 void hideProgress() {}
 
 bool escapeDown() {
-  return fl_display && Fl::get_key(FL_Escape);
+  return escape_poll();
+}
+
+void setEscapePoll(bool (*poll)()) {
+  escape_poll = poll ? poll : escapeKey;
+}
+
+void setPaintMode(int mode) {
+  paint_mode = mode;
 }
 } // namespace Gui

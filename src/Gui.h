@@ -28,6 +28,11 @@ void hideProgress();
 
 // True while the Esc key is held down (polled, not an event).
 bool escapeDown();
+
+// Test seams: replace the Esc poll (null restores the key poll) and set the
+// paint mode that the main window's "Paint Mode" list will own.
+void setEscapePoll(bool (*poll)());
+void setPaintMode(int mode);
 } // namespace Gui
 
 #endif
