@@ -62,9 +62,8 @@ median_ms() {
 
 printf '%-7s %5s %9s %10s %12s %8s\n' picture range fuzz "ours ms" \
   "magick ms" ratio
-for job in "flat 0" "flat 30" "photo 0" "photo 30"; do
-  set -- $job
-  kind=$1 range=$2
+for job in flat:0 flat:30 photo:0 photo:30; do
+  kind=${job%:*} range=${job#*:}
   fuzz=$(awk -v r="$range" 'BEGIN { printf "%.2f", 257 * sqrt((4 * (r + 1) ^ 2 - 0.5) / 3) }')
   "$helper" write "$kind" "$work/$kind.ppm"
   "$convert" "$work/$kind.ppm" "$work/$kind.mpc"

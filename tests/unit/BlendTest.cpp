@@ -225,6 +225,14 @@ TEST(KeepLum, StopsAsSoonAsTheTargetIsReached) {
             rgba(makeRgba(255, 255, 255, 3)));
 }
 
+// The unit walk toward a luminance above 255 (or below 0) would never end.
+TEST(KeepLum, TargetsOutsideTheScaleStopAtItsEnds) {
+  EXPECT_EQ(rgba(Blend::keepLum(makeRgba(10, 20, 30, 40), 300)),
+            rgba(makeRgba(255, 255, 255, 40)));
+  EXPECT_EQ(rgba(Blend::keepLum(makeRgba(10, 20, 30, 40), -5)),
+            rgba(Blend::keepLum(makeRgba(10, 20, 30, 40), 0)));
+}
+
 TEST(KeepLum, MatchesTheUnitWalk) {
   // Channels near both ends, where the walk skips saturated channels, and
   // every target.
