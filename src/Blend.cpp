@@ -55,19 +55,20 @@ void neighbourhood(int *p) {
 }
 
 // The neighbourhood under the kernel 1 2 1 / 2 4 2 / 1 2 1, per channel,
-// divided by 16.
+// divided by 16. Red and blue are summed together in the 16-bit halves of one
+// word, green and alpha in another: a sum is at most 16 * 255, so the halves
+// never carry into each other, and shifting the word right by 4 divides both
+// (the bits that cross into the lower half are masked off).
 int smoothed() {
-  static const int weight[9] = {1, 2, 1, 2, 4, 2, 1, 2, 1};
+  static const int shift[9] = {0, 1, 0, 1, 2, 1, 0, 1, 0};
   int p[9];
   neighbourhood(p);
-  int r = 0, g = 0, b = 0, a = 0;
+  unsigned rb = 0, ga = 0;
   for (int i = 0; i < 9; i++) {
-    r += getr(p[i]) * weight[i];
-    g += getg(p[i]) * weight[i];
-    b += getb(p[i]) * weight[i];
-    a += geta(p[i]) * weight[i];
+    rb += ((unsigned)p[i] & 0xff00ffu) << shift[i];
+    ga += ((unsigned)p[i] >> 8 & 0xff00ffu) << shift[i];
   }
-  return makeRgba(r / 16, g / 16, b / 16, a / 16);
+  return (int)((rb >> 4 & 0xff00ffu) | (ga >> 4 & 0xff00ffu) << 8);
 }
 
 // The colour opposite the paint colour, which Darken takes away. Painting

@@ -69,6 +69,8 @@ TEST_F(BlendTest, ModesMixAsTabled) {
       {"Colorize keeps the luminance", Blend::COLORIZE, makeRgb(128, 128, 128),
        red, 0, makeRgb(255, 75, 74)},
       {"Colorize t=255", Blend::COLORIZE, image, red, 255, image},
+      {"Colorize between", Blend::COLORIZE, makeRgb(128, 128, 128), red, 128,
+       makeRgb(218, 90, 89)},
       {"Alpha Add t=0", Blend::ALPHA_ADD, makeRgba(10, 20, 30, 0), red, 0,
        makeRgba(10, 20, 30, 255)},
       {"Alpha Add t=255", Blend::ALPHA_ADD, image, red, 255, image},
@@ -160,6 +162,7 @@ TEST_F(NeighbourhoodTest, SmoothReadsEdgePixelsAgainAtTheClipEdge) {
 TEST_F(NeighbourhoodTest, SmoothColorKeepsTheLuminance) {
   // The smoothed (91, 31, 31) moved back to lum(A) = 47.
   EXPECT_EQ(rgba(at(0, 0, Blend::SMOOTH_COLOR, 0)), rgba(makeRgb(90, 30, 31)));
+  EXPECT_EQ(rgba(at(0, 0, Blend::SMOOTH_COLOR, 255)), rgba(makeRgb(160, 0, 0)));
 }
 
 TEST_F(NeighbourhoodTest, SharpenLeavesAFlatAreaAlone) {
@@ -220,6 +223,14 @@ TEST(KeepLum, StopsAsSoonAsTheTargetIsReached) {
             rgba(makeRgba(1, 0, 1, 77)));
   EXPECT_EQ(rgba(Blend::keepLum(makeRgba(0, 0, 0, 3), 255)),
             rgba(makeRgba(255, 255, 255, 3)));
+}
+
+// The unit walk toward a luminance above 255 (or below 0) would never end.
+TEST(KeepLum, TargetsOutsideTheScaleStopAtItsEnds) {
+  EXPECT_EQ(rgba(Blend::keepLum(makeRgba(10, 20, 30, 40), 300)),
+            rgba(makeRgba(255, 255, 255, 40)));
+  EXPECT_EQ(rgba(Blend::keepLum(makeRgba(10, 20, 30, 40), -5)),
+            rgba(Blend::keepLum(makeRgba(10, 20, 30, 40), 0)));
 }
 
 TEST(KeepLum, MatchesTheUnitWalk) {

@@ -176,6 +176,16 @@ TEST_F(FillTest, RangeTwoFiftyFiveVisitsTheFarthestColourButLeavesIt) {
     }
 }
 
+// The fill tells filled pixels from unfilled ones (mask 255) by their mask
+// value, which relies on every accepted distance mapping below 255 when the
+// range is under 255 (range 255 and above fill the whole clip rectangle).
+TEST_F(FillTest, MaskValuesStayBelow255UnderRange255) {
+  for (int range = 0; range < 255; range++)
+    for (int dist = 0; dist <= range; dist++)
+      ASSERT_LE((int)(dist * (256.0f / (range + 1))), 254)
+          << range << " " << dist;
+}
+
 TEST_F(FillTest, StaysInsideTheClipRectangle) {
   // A picture of one colour and a border of another would not stop the fill
   // by colour, so make the border match too: only the clip can stop it.
