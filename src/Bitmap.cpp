@@ -43,6 +43,35 @@ inline int checker(int c, int x, int y) {
   const int gg = (mulShift8((g << 8) - (c & 0xff00), k) + c) & 0xff00;
   return rb | gg | (int)0xff000000;
 }
+
+// Output pixels are produced in short spans: a span that is wholly opaque
+// (the common case) needs no compositing, and its plain copy or red-blue
+// swap vectorises.
+const int span = 16;
+
+void stretchSpan(const int *src, int *out, int cols, int y, bool bgr,
+                 int x0 = 0) {
+  for (int x = 0; x < cols; x += span) {
+    const int n = std::min(span, cols - x);
+    int alpha = (int)0xff000000;
+    for (int i = 0; i < n; i++)
+      alpha &= src[x + i];
+    if ((alpha & (int)0xff000000) == (int)0xff000000) {
+      if (bgr) {
+        for (int i = 0; i < n; i++)
+          out[x + i] = swapRB(src[x + i]);
+      } else {
+        std::memcpy(out + x, src + x, (size_t)n * sizeof(int));
+      }
+      continue;
+    }
+    for (int i = 0; i < n; i++) {
+      const int c = src[x + i];
+      const int p = geta(c) == 255 ? c : checker(c, x0 + x + i, y);
+      out[x + i] = bgr ? swapRB(p) : p;
+    }
+  }
+}
 } // namespace
 
 void Bitmap::allocate(int width, int height, int *pixels) {
@@ -294,11 +323,17 @@ void Bitmap::pointStretch(Bitmap *dest, int sx, int sy, int sw, int sh, int dx,
     }
     last_src = src_y;
     const int *src = row[src_y] + sx;
+    if (xstep == 256) {
+      stretchSpan(src, out, cols, y, bgr);
+      continue;
+    }
     int fx = 0;
-    for (int x = 0; x < cols; x++, fx += xstep) {
-      const int c = src[fx >> 8];
-      const int p = geta(c) == 255 ? c : checker(c, x, y);
-      out[x] = bgr ? swapRB(p) : p;
+    for (int x = 0; x < cols; x += span) {
+      int picked[span];
+      const int n = std::min(span, cols - x);
+      for (int i = 0; i < n; i++, fx += xstep)
+        picked[i] = src[fx >> 8];
+      stretchSpan(picked, out + x, n, y, bgr, x);
     }
   }
 }

@@ -1,0 +1,302 @@
+#include "App.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+double now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void pause(double seconds) {
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+std::string readFile(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Window findNamed(Display *dpy, Window w, const char *name) {
+  char *wm_name = nullptr;
+  if (XFetchName(dpy, w, &wm_name) && wm_name) {
+    const bool match = std::strcmp(wm_name, name) == 0;
+    XFree(wm_name);
+    XWindowAttributes a;
+    if (match && XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable)
+      return w;
+  }
+  Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  Window found = 0;
+  if (XQueryTree(dpy, w, &root, &parent, &children, &n)) {
+    for (unsigned i = 0; i < n && !found; i++)
+      found = findNamed(dpy, children[i], name);
+    if (children)
+      XFree(children);
+  }
+  return found;
+}
+
+int ignoreErrors(Display *, XErrorEvent *) {
+  return 0;
+}
+} // namespace
+
+void Shot::save(const std::string &name) const {
+  mkdir(PELMORA_ARTIFACTS, 0755);
+  const std::string path = std::string(PELMORA_ARTIFACTS) + "/" + name + ".png";
+  FILE *f = std::fopen(path.c_str(), "wb");
+  if (!f)
+    return;
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<unsigned char> line((size_t)w * 3);
+  for (int y = 0; y < h; y++) {
+    for (int x = 0; x < w; x++) {
+      const unsigned p = at(x, y);
+      line[x * 3] = p >> 16;
+      line[x * 3 + 1] = p >> 8;
+      line[x * 3 + 2] = p;
+    }
+    png_write_row(png, line.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(f);
+}
+
+App::App(const std::vector<std::string> &args) {
+  dpy = XOpenDisplay(nullptr);
+  if (!dpy)
+    throw std::runtime_error("no X display: set DISPLAY");
+  XSetErrorHandler(ignoreErrors);
+  char tmpl[] = "/tmp/pelmora-e2e-XXXXXX";
+  const char *dir = mkdtemp(tmpl);
+  out_path = std::string(dir) + "/out";
+  err_path = std::string(dir) + "/err";
+  pid = fork();
+  if (pid == 0) {
+    if (!std::freopen(out_path.c_str(), "w", stdout) ||
+        !std::freopen(err_path.c_str(), "w", stderr))
+      _exit(127);
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(PELMORA_BIN));
+    for (const auto &a : args)
+      argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(PELMORA_BIN, argv.data());
+    _exit(127);
+  }
+  const double end = now() + 15;
+  while (!win && now() < end && running()) {
+    win = findNamed(dpy, DefaultRootWindow(dpy), "Pelmora");
+    if (!win)
+      pause(0.05);
+  }
+  if (win)
+    settle();
+}
+
+App::~App() {
+  if (running()) {
+    kill(pid, SIGTERM);
+    if (wait(3) == -1) {
+      kill(pid, SIGKILL);
+      wait(3);
+    }
+  }
+  if (dpy)
+    XCloseDisplay(dpy);
+}
+
+bool App::running() {
+  if (pid <= 0)
+    return false;
+  int st;
+  const pid_t r = waitpid(pid, &st, WNOHANG);
+  if (r == pid) {
+    status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    pid = -1;
+    return false;
+  }
+  return r == 0;
+}
+
+int App::wait(double seconds) {
+  const double end = now() + seconds;
+  while (running() && now() < end)
+    pause(0.02);
+  return running() ? -1 : status;
+}
+
+void App::flush() {
+  XSync(dpy, False);
+  pause(0.03);
+}
+
+void App::moveTo(int x, int y) {
+  int rx = 0, ry = 0;
+  Window child;
+  XTranslateCoordinates(dpy, win, DefaultRootWindow(dpy), x, y, &rx, &ry,
+                        &child);
+  XTestFakeMotionEvent(dpy, -1, rx, ry, CurrentTime);
+  flush();
+}
+
+void App::press(int button) {
+  XTestFakeButtonEvent(dpy, button, True, CurrentTime);
+  flush();
+}
+
+void App::release(int button) {
+  XTestFakeButtonEvent(dpy, button, False, CurrentTime);
+  flush();
+}
+
+void App::click(int x, int y, int button) {
+  moveTo(x, y);
+  press(button);
+  release(button);
+}
+
+void App::drag(int x1, int y1, int x2, int y2, int button, int steps) {
+  moveTo(x1, y1);
+  press(button);
+  for (int i = 1; i <= steps; i++)
+    moveTo(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
+  release(button);
+}
+
+void App::wheel(int x, int y, int clicks) {
+  moveTo(x, y);
+  const int button = clicks > 0 ? 4 : 5;
+  for (int i = 0; i < std::abs(clicks); i++) {
+    XTestFakeButtonEvent(dpy, button, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, button, False, CurrentTime);
+    flush();
+  }
+}
+
+void App::keyDown(const char *keysym) {
+  const KeyCode code = XKeysymToKeycode(dpy, XStringToKeysym(keysym));
+  XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+  flush();
+}
+
+void App::keyUp(const char *keysym) {
+  const KeyCode code = XKeysymToKeycode(dpy, XStringToKeysym(keysym));
+  XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+  flush();
+}
+
+void App::key(const char *keysym, const std::vector<const char *> &mods) {
+  for (const char *m : mods)
+    keyDown(m);
+  keyDown(keysym);
+  keyUp(keysym);
+  for (auto it = mods.rbegin(); it != mods.rend(); ++it)
+    keyUp(*it);
+}
+
+void App::resize(int w, int h) {
+  XResizeWindow(dpy, win, w, h);
+  flush();
+}
+
+Shot App::shot() {
+  Shot s;
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(dpy, win, &a))
+    return s;
+  XImage *img =
+      XGetImage(dpy, win, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  if (!img)
+    return s;
+  s.w = a.width;
+  s.h = a.height;
+  s.px.resize((size_t)s.w * s.h);
+  for (int y = 0; y < s.h; y++)
+    for (int x = 0; x < s.w; x++)
+      s.px[(size_t)y * s.w + x] = XGetPixel(img, x, y) & 0xffffff;
+  XDestroyImage(img);
+  return s;
+}
+
+Shot App::waitFor(const std::function<bool(const Shot &)> &pred, bool *ok,
+                  double seconds) {
+  const double end = now() + seconds;
+  Shot s = shot();
+  while (!(*ok = pred(s)) && now() < end) {
+    pause(0.05);
+    s = shot();
+  }
+  return s;
+}
+
+Shot App::settle(double seconds) {
+  const double end = now() + seconds;
+  Shot last = shot();
+  for (;;) {
+    pause(0.1);
+    Shot s = shot();
+    if (s.px == last.px || now() > end)
+      return s;
+    last = std::move(s);
+  }
+}
+
+bool App::locateCanvas(const Shot &s, int *cx, int *cy) const {
+  // The picture's top-left corner at bitmap (64, 64): black inside, a
+  // 4-pixel frame of one colour just outside, the border colour beyond it.
+  for (int y = 0; y + 70 < s.h; y++)
+    for (int x = 0; x + 70 < s.w; x++) {
+      const unsigned frame = s.at(x + 60, y + 64);
+      if (s.at(x + 64, y + 64) != 0 || frame == 0)
+        continue;
+      bool match = s.at(x + 59, y + 64) != frame && s.at(x + 59, y + 64) != 0;
+      for (int i = 60; i < 64 && match; i++)
+        match = s.at(x + i, y + 64) == frame && s.at(x + 64, y + i) == frame;
+      if (match && s.at(x + 64, y + 59) == s.at(x + 59, y + 64)) {
+        *cx = x;
+        *cy = y;
+        return true;
+      }
+    }
+  return false;
+}
+
+std::string App::out() const {
+  return readFile(out_path);
+}
+std::string App::err() const {
+  return readFile(err_path);
+}

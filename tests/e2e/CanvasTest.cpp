@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "App.h"
+
+namespace {
+const unsigned black = 0;
+
+struct Theme {
+  const char *name;
+  std::vector<std::string> args;
+  unsigned border, frame;
+};
+
+// A run of pixels along one screen row: colour per x range.
+void expectRow(const Shot &s, int y, int x0,
+               const std::vector<std::pair<int, unsigned>> &runs) {
+  int x = x0;
+  for (const auto &run : runs) {
+    for (int i = 0; i < run.first; i++, x++)
+      ASSERT_EQ(s.at(x, y), run.second) << "at x " << x << ", y " << y;
+  }
+}
+} // namespace
+
+class ThemeTest : public testing::TestWithParam<Theme> {};
+
+// The start-up picture: 640 x 480 opaque black inside a 64-pixel border of
+// colour index 7 with a 4-pixel frame of colour index 49, at 1:1 from the
+// top-left corner of the bitmap.
+TEST_P(ThemeTest, ShowsTheDefaultPictureInTheThemeColours) {
+  App app(GetParam().args);
+  ASSERT_TRUE(app.window());
+  Shot s = app.settle();
+  s.save(std::string("start-") + GetParam().name);
+  int cx, cy;
+  ASSERT_TRUE(app.locateCanvas(s, &cx, &cy));
+  const unsigned b = GetParam().border, f = GetParam().frame;
+  // Across the picture's middle row: border, frame, picture, frame, border.
+  expectRow(s, cy + 300, cx, {{60, b}, {4, f}, {640, black}, {4, f}, {60, b}});
+  // Down the picture's middle column, as far as the view reaches.
+  for (int y = 0; y < 60; y++)
+    ASSERT_EQ(s.at(cx + 300, cy + y), b);
+  for (int y = 60; y < 64; y++)
+    ASSERT_EQ(s.at(cx + 300, cy + y), f);
+  for (int y = 64; y < 544 && cy + y < s.h; y++)
+    ASSERT_EQ(s.at(cx + 300, cy + y), black);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Themes, ThemeTest,
+    testing::Values(
+        Theme{"default", {}, rgb(64, 64, 64), rgb(80, 80, 80)},
+        Theme{"dark", {"--theme=dark"}, rgb(64, 64, 64), rgb(80, 80, 80)},
+        Theme{"light",
+              {"--theme", "light"},
+              rgb(192, 192, 192),
+              rgb(224, 224, 224)},
+        // A later --theme overrides an earlier one.
+        Theme{"light_then_dark",
+              {"--theme=light", "--theme=dark"},
+              rgb(64, 64, 64),
+              rgb(80, 80, 80)},
+        Theme{"dark_then_light",
+              {"--theme=dark", "--theme=light"},
+              rgb(192, 192, 192),
+              rgb(224, 224, 224)}),
+    [](const testing::TestParamInfo<Theme> &info) { return info.param.name; });
+
+// An image that cannot be loaded ends the program with status 0 after a
+// message, before any window is shown.
+TEST(Startup, UnloadableFileExitsWithoutAWindow) {
+  App app({"/nonexistent/picture.png"});
+  EXPECT_FALSE(app.window());
+  EXPECT_EQ(app.wait(), 0);
+  EXPECT_EQ(app.out(), "Could not load image: /nonexistent/picture.png\n");
+}
+
+class CanvasTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(app.window());
+    start = app.settle();
+    ASSERT_TRUE(app.locateCanvas(start, &cx, &cy));
+  }
+  App app;
+  Shot start;
+  int cx = 0, cy = 0;
+};
+
+// Zooming in about a point keeps the bitmap pixel under it in place: at
+// (62, 62), on the frame, zoom 2 gives origin 31, so the frame's bitmap
+// columns 60..63 land on screen 58..65 and the picture starts at 66.
+TEST_F(CanvasTest, WheelZoomsAboutThePointer) {
+  const unsigned b = rgb(64, 64, 64), f = rgb(80, 80, 80);
+  app.wheel(cx + 62, cy + 62, 1);
+  bool ok;
+  Shot s = app.waitFor(
+      [&](const Shot &s) { return s.at(cx + 66, cy + 300) == black; }, &ok);
+  s.save("zoom-in");
+  ASSERT_TRUE(ok);
+  expectRow(s, cy + 300, cx + 50, {{8, b}, {8, f}, {20, black}});
+  expectRow(s, cy + 62, cx + 50, {{8, b}, {8, f}});
+
+  // Zooming back out about the same point returns to the start.
+  app.wheel(cx + 62, cy + 62, -1);
+  s = app.waitFor([&](const Shot &s) { return s.px == start.px; }, &ok);
+  EXPECT_TRUE(ok);
+}
+
+// A middle-button press shows the whole bitmap scaled into the view; dragging
+// the marker moves the view, which shows the new origin on release.
+TEST_F(CanvasTest, MiddleDragPansThroughTheOverview) {
+  app.wheel(cx + 400, cy + 300, 1);
+  bool ok;
+  // Zoom 2 about (400, 300): origin (200, 150); the picture's left frame is
+  // off screen and the view shows black at the left edge.
+  Shot zoomed = app.waitFor(
+      [&](const Shot &s) { return s.at(cx + 2, cy + 300) == black; }, &ok);
+  ASSERT_TRUE(ok);
+
+  app.moveTo(cx + 400, cy + 300);
+  app.press(2);
+  // The overview: the whole 768 x 608 bitmap fits the view's height, so the
+  // picture's left edge moves right of screen column 70, which now shows
+  // border grey instead of black.
+  Shot overview = app.waitFor(
+      [&](const Shot &s) { return s.at(cx + 70, cy + 300) == rgb(64, 64, 64); },
+      &ok);
+  overview.save("overview");
+  ASSERT_TRUE(ok);
+  // Drag the marker as far right and down as it goes.
+  for (int i = 1; i <= 8; i++)
+    app.moveTo(cx + 400 + i * 50, cy + 300 + i * 40);
+  app.release(2);
+  // Back at zoom 2 with the origin at the marker's far position; the right
+  // frame of the picture (bitmap columns 704..707) is now in view.
+  Shot panned = app.waitFor(
+      [&](const Shot &s) { return s.px != overview.px && s.px != zoomed.px; },
+      &ok);
+  panned = app.settle();
+  panned.save("panned");
+  ASSERT_TRUE(ok);
+  int frame_x = -1;
+  for (int x = 0; x + 1 < panned.w; x++)
+    if (panned.at(x, cy + 100) == black &&
+        panned.at(x + 1, cy + 100) == rgb(80, 80, 80)) {
+      frame_x = x + 1;
+      break;
+    }
+  ASSERT_GE(frame_x, 0) << "the right frame is not in view after panning";
+  // Two screen pixels per bitmap pixel: the frame is 8 wide, then border.
+  expectRow(panned, cy + 100, frame_x,
+            {{8, rgb(80, 80, 80)}, {8, rgb(64, 64, 64)}});
+}

@@ -1,0 +1,23 @@
+#ifndef PELMORA_TEST_UTIL_H
+#define PELMORA_TEST_UTIL_H
+
+#include <FL/Fl.H>
+
+// The dark theme's border colours, as the program sets them at start-up.
+inline void useDarkTheme() {
+  Fl::set_color(49, 80, 80, 80);
+  Fl::set_color(7, 64, 64, 64);
+}
+
+// A small deterministic generator for test pictures.
+struct TestRandom {
+  unsigned state;
+  explicit TestRandom(unsigned seed) : state(seed) {}
+  unsigned next() {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  }
+  int pixel() { return (int)(next() | next() << 24); }
+};
+
+#endif
