@@ -98,6 +98,11 @@ void hideProgress();
 
 // True while the Esc key is held down (polled, not an event).
 bool escapeDown();
+
+// Test seams: replace the Esc poll (null restores the key poll) and select a
+// paint mode as if chosen from the "Paint Mode" list.
+void setEscapePoll(bool (*poll)());
+void setPaintMode(int mode);
 } // namespace Gui
 
 #endif

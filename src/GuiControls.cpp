@@ -39,6 +39,13 @@ namespace {
 float progress_value = 0;
 float progress_step = 0;
 
+bool escapeKey() {
+  return fl_display && Fl::get_key(FL_Escape);
+}
+bool (*escape_poll)() = escapeKey;
+// The paint mode while there is no "Paint Mode" list to hold it.
+int paint_mode_fallback = 0;
+
 struct ToolPanel {
   Group **panel;
   const char *message;
@@ -330,7 +337,7 @@ int getClone() {
 }
 
 int getPaintMode() {
-  return paint_mode ? paint_mode->value() : 0;
+  return paint_mode ? paint_mode->value() : paint_mode_fallback;
 }
 
 int getFillRange() {
@@ -402,6 +409,19 @@ void hideProgress() {
 }
 
 bool escapeDown() {
-  return fl_display && Fl::get_key(FL_Escape);
+  return escape_poll();
+}
+
+void setEscapePoll(bool (*poll)()) {
+  escape_poll = poll ? poll : escapeKey;
+}
+
+void setPaintMode(int mode) {
+  if (!paint_mode) {
+    paint_mode_fallback = mode;
+    return;
+  }
+  paint_mode->value(mode);
+  checkPaintMode();
 }
 } // namespace Gui
