@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Group.H>
+
+#include <vector>
+
+#include "Bitmap.h"
+#include "Project.h"
+#include "View.h"
+
+namespace {
+class ViewTest : public testing::Test {
+protected:
+  void SetUp() override {
+    Project::init();
+    window = new Fl_Double_Window(400, 300);
+    group = new Fl_Group(0, 0, 400, 300);
+    view = new View(group, 0, 0, 400, 300, "View");
+    group->end();
+    window->end();
+  }
+  void TearDown() override { delete window; }
+
+  std::vector<int> backBuffer() const {
+    std::vector<int> pixels;
+    for (int y = 0; y < view->h(); y++)
+      pixels.insert(pixels.end(), view->back_buffer->row[y],
+                    view->back_buffer->row[y] + view->w());
+    return pixels;
+  }
+
+  Fl_Double_Window *window = nullptr;
+  Fl_Group *group = nullptr;
+  View *view = nullptr;
+};
+} // namespace
+
+TEST_F(ViewTest, ZoomStopsAtItsLimits) {
+  view->zoom = 32;
+  view->ox = view->oy = 10;
+  view->zoomIn(100, 100);
+  EXPECT_EQ(view->zoom, 64);
+  const int ox = view->ox, oy = view->oy;
+  view->zoomIn(100, 100);
+  EXPECT_EQ(view->zoom, 64);
+  EXPECT_EQ(view->ox, ox);
+  EXPECT_EQ(view->oy, oy);
+
+  view->zoom = 0.25f;
+  view->ox = view->oy = 0;
+  view->zoomOut(100, 100);
+  EXPECT_EQ(view->zoom, 0.125f);
+  view->zoomOut(100, 100);
+  EXPECT_EQ(view->zoom, 0.125f);
+}
+
+TEST_F(ViewTest, ZoomInKeepsThePixelUnderThePointer) {
+  for (int step = 0; step < 4; step++) {
+    const int px = (int)(123 / view->zoom + view->ox);
+    const int py = (int)(77 / view->zoom + view->oy);
+    view->zoomIn(123, 77);
+    EXPECT_NEAR((int)(123 / view->zoom + view->ox), px, 1);
+    EXPECT_NEAR((int)(77 / view->zoom + view->oy), py, 1);
+  }
+  // Near the bottom-right corner the origin is held so that the view does
+  // not run past the bitmap.
+  view->zoom = 1;
+  view->ox = view->oy = 0;
+  view->zoomIn(399, 299);
+  EXPECT_EQ(view->zoom, 2);
+  EXPECT_EQ(view->ox, 199);
+  EXPECT_EQ(view->oy, 149);
+  // A 228 x 228 bitmap: at zoom 2 the view shows 200 x 150 of it, so the
+  // origin can go no further than (28, 78).
+  Project::newImage(100, 100);
+  view->zoom = 1;
+  view->ox = view->oy = 0;
+  view->zoomIn(399, 299);
+  EXPECT_EQ(view->ox, 28);
+  EXPECT_EQ(view->oy, 78);
+}
+
+TEST_F(ViewTest, FitModeIgnoresZoomCommands) {
+  view->zoomFit(true);
+  EXPECT_TRUE(view->fit);
+  // 768 x 608 into 400 x 300: the height decides.
+  EXPECT_FLOAT_EQ(view->zoom, 300.0f / 608);
+  const float zoom = view->zoom;
+  view->zoomIn(10, 10);
+  view->zoomOut(10, 10);
+  EXPECT_EQ(view->zoom, zoom);
+  view->zoomFit(false);
+  EXPECT_FALSE(view->fit);
+  EXPECT_EQ(view->zoom, 1);
+}
+
+TEST_F(ViewTest, ScrollStaysWithinTheBitmap) {
+  view->scroll(0, 64);
+  EXPECT_EQ(view->ox, 64);
+  view->scroll(1, 100);
+  EXPECT_EQ(view->ox, 0);
+  for (int i = 0; i < 20; i++)
+    view->scroll(2, 64);
+  EXPECT_EQ(view->oy, 608 - 300);
+  // A bitmap narrower than the view does not move sideways.
+  Project::newImage(100, 100);
+  view->ox = 0;
+  view->scroll(0, 64);
+  EXPECT_EQ(view->ox, 0);
+}
+
+TEST_F(ViewTest, GridNeedsZoomTwoForSpacingOne) {
+  view->drawMain(false);
+  const std::vector<int> plain = backBuffer();
+  view->show_grid = 1;
+  view->grid_x = view->grid_y = 1;
+  view->drawMain(false);
+  EXPECT_EQ(backBuffer(), plain);
+  view->grid_x = view->grid_y = 8;
+  view->drawMain(false);
+  EXPECT_NE(backBuffer(), plain);
+
+  view->zoom = 2;
+  view->show_grid = 0;
+  view->drawMain(false);
+  const std::vector<int> zoomed = backBuffer();
+  view->show_grid = 1;
+  view->grid_x = view->grid_y = 1;
+  view->drawMain(false);
+  EXPECT_NE(backBuffer(), zoomed);
+}
+
+// Cells are aligned to the picture's corner: at zoom 1 with spacing 8 the
+// picture's top-left pixel (bitmap 64, 64) starts a cell, lightened, and the
+// pixel before it ends one, darkened.
+TEST_F(ViewTest, GridCellsAlignWithThePicture) {
+  view->drawMain(false);
+  const std::vector<int> plain = backBuffer();
+  view->show_grid = 1;
+  view->drawMain(false);
+  const std::vector<int> grid = backBuffer();
+  auto grey = [](const std::vector<int> &p, int x, int y) {
+    return p[(size_t)y * 400 + x] & 0xff00;
+  };
+  // Black lightened by 223 / 256 toward white is about 32.
+  EXPECT_NEAR(grey(grid, 64, 100) >> 8, 32, 1);
+  EXPECT_NEAR(grey(grid, 100, 64) >> 8, 32, 1);
+  EXPECT_LT(grey(grid, 63, 100), grey(plain, 63, 100));
+  EXPECT_LT(grey(grid, 100, 63), grey(plain, 100, 63));
+  EXPECT_EQ(grid[100 * 400 + 66], plain[100 * 400 + 66]);
+}
