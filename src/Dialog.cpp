@@ -78,8 +78,7 @@ void init() {
   int lw = 0, lh = 0;
   logo->measure_label(lw, lh);
   int y = 8 + 96 + 8 + lh;
-  version =
-      new Fl_Box(FL_FLAT_BOX, 8, y, 368, 32, "Pelmora " PELMORA_VERSION);
+  version = new Fl_Box(FL_FLAT_BOX, 8, y, 368, 32, "Pelmora " PELMORA_VERSION);
   version->labelsize(14);
   version->align(FL_ALIGN_TOP | FL_ALIGN_INSIDE);
   y += 32;
@@ -128,8 +127,8 @@ void init() {
       new InputInt(dialog, 0, 8, 96, 24, "Alpha Levels:", nullptr, 2, 16);
   alpha_levels->value("2");
   alpha_levels->center();
-  use_palette = new CheckBox(dialog, 0, 40, 16, 16, "Use Current Palette",
-                             nullptr);
+  use_palette =
+      new CheckBox(dialog, 0, 40, 16, 16, "Use Current Palette", nullptr);
   use_palette->center();
   use_alpha =
       new CheckBox(dialog, 0, 64, 16, 16, "Save Alpha Channel", nullptr);

@@ -229,9 +229,9 @@ void buildStatus(int W, int H) {
   coords = inPanel(new Fl_Box(FL_FLAT_BOX, 8, 4, 96, 16, "(0, 0)"), status);
   coords->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
   new Separator(status, 110, 2, 2, 20, "");
-  info = inPanel(new Fl_Box(FL_FLAT_BOX, 118, 4, W - 118, 16,
-                            "Welcome to Pelmora!"),
-                 status);
+  info = inPanel(
+      new Fl_Box(FL_FLAT_BOX, 118, 4, W - 118, 16, "Welcome to Pelmora!"),
+      status);
   info->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
   progress = new Fl_Progress(W - 264, status->y() + 4, 256, 16);
   progress->minimum(0);
@@ -257,11 +257,11 @@ void buildTopBar(int W) {
   new Separator(top_right, 198, 2, 2, 36, "");
   grid = new ToggleButton(top_right, 206, 8, 24, 24, "Show Grid",
                           images_grid_png, Gui::checkGrid);
-  gridx = new InputInt(top_right, 286, 8, 64, 24, "Grid X:", Gui::checkGridX,
-                       1, 256);
+  gridx = new InputInt(top_right, 286, 8, 64, 24, "Grid X:", Gui::checkGridX, 1,
+                       256);
   gridx->value("8");
-  gridy = new InputInt(top_right, 406, 8, 64, 24, "Grid Y:", Gui::checkGridY,
-                       1, 256);
+  gridy = new InputInt(top_right, 406, 8, 64, 24, "Grid Y:", Gui::checkGridY, 1,
+                       256);
   gridy->value("8");
   endGroup(top_right);
 }
@@ -288,20 +288,20 @@ void buildPaintPanel(int panel_y, int panel_h) {
   paint = new Group(48, panel_y, 112, panel_h, "Painting");
   paint_brush =
       new Widget(paint, 8, 20, 96, 96, "Brush Preview", 0, 0, nullptr);
-  paint_brush->bitmap->clear(
-      fltkToPixel(Fl::get_color(FL_BACKGROUND2_COLOR)));
+  paint_brush->bitmap->clear(fltkToPixel(Fl::get_color(FL_BACKGROUND2_COLOR)));
   paint_brush->bitmap->setpixelSolid(48, 48, (int)0xffc0c0c0, 0);
-  paint_size = new Widget(paint, 8, 124, 96, 24, "Size", images_size_png, 6,
-                          24, Gui::checkPaintSize);
+  paint_size = new Widget(paint, 8, 124, 96, 24, "Size", images_size_png, 6, 24,
+                          Gui::checkPaintSize);
   paint_stroke = new Widget(paint, 8, 156, 96, 48, "Stroke", images_stroke_png,
                             24, 24, Gui::checkPaintStroke);
-  paint_shape = new Widget(paint, 8, 212, 96, 24, "Shape", images_shape_png,
-                           24, 24, Gui::checkPaintShape);
+  paint_shape = new Widget(paint, 8, 212, 96, 24, "Shape", images_shape_png, 24,
+                           24, Gui::checkPaintShape);
   static const char *const modes[] = {
-      "Solid",         "Antialiased", "Coarse Airbrush", "Fine Airbrush",
-      "Gaussian Blur", "Watercolor",  "Chalk"};
-  paint_mode = makeChoice(paint, 8, 244, "Paint Mode", modes, 7,
-                          Gui::checkPaintMode);
+      "Solid",         "Antialiased",   "Coarse Airbrush",
+      "Fine Airbrush", "Gaussian Blur", "Watercolor",
+      "Chalk"};
+  paint_mode =
+      makeChoice(paint, 8, 244, "Paint Mode", modes, 7, Gui::checkPaintMode);
   paint_edge = new Widget(paint, 8, 276, 96, 24, "Soft Edge",
                           images_soft_edge_png, 12, 24, Gui::checkPaintEdge);
   endGroup(paint);
@@ -339,8 +339,8 @@ void buildOtherPanels(int panel_y, int panel_h) {
   for (int i = 0; i < fonts; i++)
     font_browse->add(Fl::get_font_name((Fl_Font)i));
   font_browse->callback(Gui::textStartOver);
-  font_size = new InputInt(text, 40, 220, 64, 24, "Size:", Gui::textStartOver,
-                           4, 512);
+  font_size =
+      new InputInt(text, 40, 220, 64, 24, "Size:", Gui::textStartOver, 4, 512);
   font_size->value("12");
   text_input = inPanel(new Fl_Input(8, 252, 96, 24), text);
   text_input->textsize(10);
@@ -374,8 +374,8 @@ void buildColorPanel(int W, int panel_y, int panel_h) {
   blend = makeChoice(right, 8, 348, "Blending Mode", Blend::names,
                      Blend::MODE_COUNT, Gui::checkBlend);
   static const char *const masks[] = {"None", "Alpha", "Reverse Alpha"};
-  alpha_mask = makeChoice(right, 8, 380, "Masking Mode", masks, 3,
-                          Gui::checkAlphaMask);
+  alpha_mask =
+      makeChoice(right, 8, 380, "Masking Mode", masks, 3, Gui::checkAlphaMask);
   endGroup(right);
 }
 } // namespace
@@ -466,7 +466,8 @@ void init() {
   buildOtherPanels(panel_y, panel_h);
   buildColorPanel(W, panel_y, panel_h);
 
-  middle = new Fl_Group(160, panel_y, W - 272, H - panel_y - bottom_h - status_h);
+  middle =
+      new Fl_Group(160, panel_y, W - 272, H - panel_y - bottom_h - status_h);
   middle->box(FL_FLAT_BOX);
   view = new View(middle, 0, 0, middle->w(), middle->h(), "View");
   middle->resizable(view);

@@ -86,8 +86,7 @@ void drawSquare(int h) {
 namespace Gui {
 void checkColor(Fl_Widget *, void *) {
   const int v = hue->var;
-  const float angle =
-      std::atan2((float)(v / 96 - 48), (float)(v % 96 - 48));
+  const float angle = std::atan2((float)(v / 96 - 48), (float)(v % 96 - 48));
   const int h = ringHue(v);
   const int s = squareSaturation(satval->var);
   const int value = squareValue(satval->var);
@@ -167,7 +166,7 @@ void checkPalette(Fl_Widget *, void *) {
   if (i >= n)
     i = n - 1;
   palette->var = i;
-  updateColor(palette->bitmap->getpixel(i % cols * step + 1,
-                                        i / cols * step + 1));
+  updateColor(
+      palette->bitmap->getpixel(i % cols * step + 1, i / cols * step + 1));
 }
 } // namespace Gui

@@ -118,8 +118,7 @@ void checkPaintSize(Fl_Widget *, void *) {
   preview->clear(themeColor(FL_BACKGROUND2_COLOR));
   const int fg = themeColor(FL_FOREGROUND_COLOR);
   for (int i = 0; i < brush->solid_count; i++)
-    preview->setpixelSolid(brush->solidx[i] + 48, brush->solidy[i] + 48, fg,
-                           0);
+    preview->setpixelSolid(brush->solidx[i] + 48, brush->solidy[i] + 48, fg, 0);
   paint_brush->redraw();
 }
 

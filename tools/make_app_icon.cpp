@@ -78,7 +78,8 @@ Rgba sample(float x, float y) {
   return c;
 }
 
-bool writePng(const char *path, int size, const std::vector<unsigned char> &px) {
+bool writePng(const char *path, int size,
+              const std::vector<unsigned char> &px) {
   FILE *f = std::fopen(path, "wb");
   if (!f)
     return false;
@@ -121,8 +122,8 @@ int main(int argc, char **argv) {
       float r = 0, g = 0, b = 0, a = 0;
       for (int j = 0; j < n; j++)
         for (int i = 0; i < n; i++) {
-          const Rgba c = sample((x + (i + 0.5f) / n) / size,
-                                (y + (j + 0.5f) / n) / size);
+          const Rgba c =
+              sample((x + (i + 0.5f) / n) / size, (y + (j + 0.5f) / n) / size);
           r += c.r * c.a;
           g += c.g * c.a;
           b += c.b * c.a;

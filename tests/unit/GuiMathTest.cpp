@@ -54,7 +54,7 @@ TEST(HexColor, FormatIgnoresAlpha) {
 
 TEST(ZoomLabel, ThreeDecimals) {
   const std::pair<float, const char *> cases[] = {
-      {1.0f, "1.000"}, {2.0f, "2.000"}, {0.125f, "0.125"},
+      {1.0f, "1.000"},   {2.0f, "2.000"}, {0.125f, "0.125"},
       {64.0f, "64.000"}, {0.5f, "0.500"}, {0.796875f, "0.797"}};
   for (const auto &c : cases) {
     char s[32];
@@ -66,10 +66,10 @@ TEST(ZoomLabel, ThreeDecimals) {
 // Reading the hue back from the ring: atan2 of the offset from (48, 48) in
 // single precision, times 244.46, truncated and wrapped into 0..1535.
 TEST(HueRing, HueFromRingPosition) {
-  EXPECT_EQ(Gui::ringHue(48 * 96 + 89), 0);    // right of the centre
-  EXPECT_EQ(Gui::ringHue(89 * 96 + 48), 383);  // below: 1.5707964 * 244.46
-  EXPECT_EQ(Gui::ringHue(48 * 96 + 7), 767);   // left: pi * 244.46 = 767.99
-  EXPECT_EQ(Gui::ringHue(7 * 96 + 48), 1153);  // above: -383 + 1536
+  EXPECT_EQ(Gui::ringHue(48 * 96 + 89), 0);   // right of the centre
+  EXPECT_EQ(Gui::ringHue(89 * 96 + 48), 383); // below: 1.5707964 * 244.46
+  EXPECT_EQ(Gui::ringHue(48 * 96 + 7), 767);  // left: pi * 244.46 = 767.99
+  EXPECT_EQ(Gui::ringHue(7 * 96 + 48), 1153); // above: -383 + 1536
 }
 
 TEST(HueRing, SelectingAHuePutsTheMarkerOnTheRingNearIt) {

@@ -87,8 +87,8 @@ TEST(MainMenu, EveryCommandInOrderWithItsDividers) {
       continue;
     }
     ASSERT_NE(m->callback(), nullptr) << path;
-    found.push_back({path + (path[0] == '/' ? 1 : 0),
-                     (m->flags & FL_MENU_DIVIDER) != 0});
+    found.push_back(
+        {path + (path[0] == '/' ? 1 : 0), (m->flags & FL_MENU_DIVIDER) != 0});
   }
   ASSERT_EQ(found.size(), expected.size());
   for (size_t i = 0; i < expected.size(); i++) {
