@@ -215,6 +215,9 @@ Fl_Choice *makeChoice(Fl_Group *g, int x, int y, const char *tooltip,
   for (int i = 0; i < count; i++)
     choice->add(items[i], 0, nullptr, nullptr, 0);
   choice->value(0);
+  // Picking the item already shown still applies it: "Solid" hides the soft
+  // edge strip even before the list was first changed.
+  choice->when(FL_WHEN_RELEASE_ALWAYS);
   choice->callback(cb);
   return choice;
 }

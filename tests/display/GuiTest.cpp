@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Bitmap.h"
 #include "Blend.h"
 #include "Brush.h"
 #include "Dialog.h"
@@ -20,6 +21,7 @@
 #include "Palette.h"
 #include "Pixel.h"
 #include "Project.h"
+#include "StaticText.h"
 #include "Undo.h"
 #include "View.h"
 #include "Widget.h"
@@ -59,8 +61,10 @@ TEST_F(GuiTest, ProgressPollsEscOnEveryUnit) {
   EXPECT_FALSE(info->visible());
   for (int y = 0; y < 200; y++) {
     ASSERT_EQ(Gui::updateProgress(y), 0);
-    if (y == 120) // refreshed at 0, 50 and 100: 0, 25 and 50 percent shown
+    // Refreshed at 0, 50 and 100: 0, 25 and 50 percent shown.
+    if (y == 120) {
       EXPECT_FLOAT_EQ(progress->value(), 50);
+    }
   }
   EXPECT_EQ(polls, 200);
   EXPECT_STREQ(progress->label(), "75%");

@@ -49,10 +49,10 @@ class MainWindow : public testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(app.window());
-    start = app.settle();
     // Keys go to the window under the pointer when there is no window
     // manager; the canvas takes the focus when the pointer enters it.
     app.moveTo(view_x + 200, view_y + 200);
+    start = app.settle();
   }
 
   void chooseItem(int x, int y, int from, int index) {
@@ -135,10 +135,13 @@ TEST_F(MainWindow, MinimumSizeAndExtraSpaceForTheCanvas) {
   s = app.settle();
   s.save("window-1000x800");
   ASSERT_TRUE(ok);
-  // The canvas now reaches 200 pixels further right and down: the border
-  // shows where the panels used to be.
-  EXPECT_EQ(s.at(800 - 60, 400), dark_border);
-  EXPECT_EQ(s.at(300, 600 - 40), dark_border);
+  // The canvas now reaches 200 pixels further right and down, showing the
+  // whole bitmap: the picture's right and bottom border where the panels
+  // used to be.
+  EXPECT_EQ(s.at(view_x + 710, 400), dark_border);
+  EXPECT_EQ(s.at(view_x + 703, 400), black);
+  EXPECT_EQ(s.at(300, view_y + 600), dark_border);
+  EXPECT_EQ(s.at(300, view_y + 543), black);
   // The colour panel moved to the new right edge, unchanged.
   EXPECT_EQ(region(s, 1000 - 112, 64, 112, 400),
             region(start, 800 - 112, 64, 112, 400));
@@ -244,8 +247,10 @@ TEST_F(MainWindow, ToolsShowTheirPanelsAndMessages) {
     s.save("tool-" + std::to_string(i));
     panels.push_back(region(s, 48, 64, 112, 300));
     messages.push_back(region(s, info_x, info_y, 500, 16));
-    if (i == 1) // the picked-colour surface starts opaque black
+    // The picked-colour surface starts opaque black.
+    if (i == 1) {
       EXPECT_EQ(s.at(preview_x + 48, preview_y + 48), black);
+    }
   }
   for (int i = 0; i < 6; i++)
     for (int j = i + 1; j < 6; j++) {
@@ -383,10 +388,16 @@ TEST_F(MainWindow, ClearToTransparentIgnoresTheBlendingMode) {
       [&](const Shot &s) { return s.at(px, py) == rgb(96, 96, 96); }, &ok);
   s.save("clear-transparent");
   ASSERT_TRUE(ok);
-  EXPECT_EQ(s.at(px + 16, py), rgb(160, 160, 160));
+  // Grey 128 at alpha 0 over the squares: dark 96, light 159..160 (the
+  // canvas weights the square by 255/256).
+  auto light = [](unsigned p) {
+    return p == rgb(159, 160, 160) || p == rgb(160, 160, 160);
+  };
+  EXPECT_TRUE(light(s.at(px + 16, py)));
   EXPECT_EQ(s.at(px + 16, py + 16), rgb(96, 96, 96));
-  EXPECT_EQ(s.at(px + 639, py + 300),
-            (639 >> 4 ^ 364 >> 4) & 1 ? rgb(160, 160, 160) : rgb(96, 96, 96));
+  // Picture (400, 300) is bitmap (464, 364): square (29, 22), a light one.
+  EXPECT_TRUE(light(s.at(px + 400, py + 300)));
+  EXPECT_EQ(s.at(px + 400 - 16, py + 300), rgb(96, 96, 96));
   // The border is untouched.
   EXPECT_EQ(s.at(view_x + 10, view_y + 10), dark_border);
 

@@ -21,14 +21,15 @@ inline void chooseItem(App &app, int x, int y, int from, int index) {
 }
 
 // Runs a menu command: Alt and the menu's letter, then the arrows down to
-// the item, and right into a submenu for each further level.
+// the item, and right into a submenu for each further level. A menu opens
+// with nothing selected and a submenu with its first item selected.
 inline void menu(App &app, const char *letter, const std::vector<int> &path) {
   app.key(letter, {"Alt_L"});
   app.settle(1);
   for (size_t level = 0; level < path.size(); level++) {
     if (level > 0)
       app.key("Right");
-    for (int i = 0; i < path[level]; i++)
+    for (int i = level > 0 ? 1 : 0; i <= path[level]; i++)
       app.key("Down");
   }
   app.key("Return");

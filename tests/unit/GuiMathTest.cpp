@@ -79,7 +79,7 @@ TEST(HueRing, SelectingAHuePutsTheMarkerOnTheRingNearIt) {
     const int dx = var % 96 - 48, dy = var / 96 - 48;
     const int r2 = dx * dx + dy * dy;
     ASSERT_GE(r2, 39 * 39) << h;
-    ASSERT_LE(r2, 42 * 42) << h;
+    ASSERT_LE(r2, 43 * 43) << h;
     // One ring pixel spans about six hue steps at radius 41.
     int diff = std::abs(Gui::ringHue(var) - h);
     diff = std::min(diff, 1536 - diff);

@@ -2,6 +2,7 @@
 
 #include <FL/Fl_Menu_Bar.H>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,7 @@ TEST(MainMenu, EveryCommandInOrderWithItsDividers) {
     EXPECT_EQ(found[i].path, expected[i].path) << i;
     EXPECT_EQ(found[i].divider, expected[i].divider) << expected[i].path;
   }
-  const std::vector<std::string> menus = {"/&File",    "/&Edit", "/&Image",
-                                          "/&Palette", "/F&X",   "/&Help"};
+  const std::vector<std::string> menus = {"&File",    "&Edit", "&Image",
+                                          "&Palette", "F&X",   "&Help"};
   EXPECT_EQ(tops, menus);
 }
