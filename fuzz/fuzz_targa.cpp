@@ -1,0 +1,5 @@
+#include "FuzzInput.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  return readInput(File::loadTarga, data, size);
+}

@@ -1,0 +1,40 @@
+// Runs a fuzz target over the files and folders named on the command line,
+// once each, for builds without libFuzzer (and to replay a corpus under any
+// compiler's sanitizers).
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+
+namespace {
+void runFile(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+  LLVMFuzzerTestOneInput((const uint8_t *)bytes.data(), bytes.size());
+}
+} // namespace
+
+int main(int argc, char **argv) {
+  int count = 0;
+  for (int i = 1; i < argc; i++) {
+    const std::filesystem::path arg(argv[i]);
+    if (std::filesystem::is_directory(arg)) {
+      for (const auto &entry :
+           std::filesystem::recursive_directory_iterator(arg))
+        if (entry.is_regular_file()) {
+          runFile(entry.path());
+          count++;
+        }
+    } else {
+      runFile(arg);
+      count++;
+    }
+  }
+  std::printf("%d inputs run\n", count);
+  return 0;
+}
