@@ -232,6 +232,80 @@ void App::resize(int w, int h) {
   flush();
 }
 
+namespace {
+void sendClient(Display *dpy, Window to, Atom type, long l0, long l1, long l2,
+                long l3, long l4) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.display = dpy;
+  e.xclient.window = to;
+  e.xclient.message_type = type;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = l0;
+  e.xclient.data.l[1] = l1;
+  e.xclient.data.l[2] = l2;
+  e.xclient.data.l[3] = l3;
+  e.xclient.data.l[4] = l4;
+  XSendEvent(dpy, to, False, NoEventMask, &e);
+  XFlush(dpy);
+}
+} // namespace
+
+bool App::drop(int x, int y, const std::string &text) {
+  auto atom = [&](const char *name) { return XInternAtom(dpy, name, False); };
+  const Atom selection = atom("XdndSelection");
+  const Atom uri_list = atom("text/uri-list"), plain = atom("text/plain");
+  const Atom utf8 = atom("UTF8_STRING");
+  Window source =
+      XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(dpy, selection, source, CurrentTime);
+  int rx = 0, ry = 0;
+  Window child;
+  XTranslateCoordinates(dpy, win, DefaultRootWindow(dpy), x, y, &rx, &ry,
+                        &child);
+  moveTo(x, y);
+  sendClient(dpy, win, atom("XdndEnter"), (long)source, 5L << 24,
+             (long)uri_list, (long)plain, (long)utf8);
+  sendClient(dpy, win, atom("XdndPosition"), (long)source, 0,
+             (long)rx << 16 | ry, CurrentTime, (long)atom("XdndActionCopy"));
+
+  bool dropped = false, finished = false;
+  const double end = now() + 5;
+  while (!finished && now() < end) {
+    while (XPending(dpy)) {
+      XEvent e;
+      XNextEvent(dpy, &e);
+      if (e.type == ClientMessage &&
+          e.xclient.message_type == atom("XdndStatus") && !dropped) {
+        dropped = true;
+        sendClient(dpy, win, atom("XdndDrop"), (long)source, 0, CurrentTime, 0,
+                   0);
+      } else if (e.type == ClientMessage &&
+                 e.xclient.message_type == atom("XdndFinished")) {
+        finished = true;
+      } else if (e.type == SelectionRequest) {
+        const XSelectionRequestEvent &r = e.xselectionrequest;
+        XChangeProperty(dpy, r.requestor, r.property, r.target, 8,
+                        PropModeReplace, (const unsigned char *)text.data(),
+                        (int)text.size());
+        XEvent n{};
+        n.xselection.type = SelectionNotify;
+        n.xselection.requestor = r.requestor;
+        n.xselection.selection = r.selection;
+        n.xselection.target = r.target;
+        n.xselection.property = r.property;
+        n.xselection.time = r.time;
+        XSendEvent(dpy, r.requestor, False, NoEventMask, &n);
+        XFlush(dpy);
+      }
+    }
+    pause(0.01);
+  }
+  XDestroyWindow(dpy, source);
+  XFlush(dpy);
+  return finished;
+}
+
 Shot App::shot() {
   Shot s;
   XWindowAttributes a;

@@ -44,6 +44,9 @@ public:
   void keyDown(const char *keysym);
   void keyUp(const char *keysym);
   void resize(int w, int h);
+  // Drops text on the window at (x, y) through the XDND protocol, as a file
+  // manager does; returns whether the program took it.
+  bool drop(int x, int y, const std::string &text);
 
   Shot shot();
   // Polls screenshots until pred holds or the time runs out; returns the
