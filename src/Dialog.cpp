@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
+#include <FL/x.H>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,18 @@ void waitForOk(DialogWindow *dialog, Fl_Button *ok) {
       break;
   }
   dialog->hide();
+}
+
+// Without a display (a run from a console, the unit tests) there is nobody
+// to answer, and the toolkit would end the program on "Can't open display".
+bool openDisplay() {
+  if (fl_display)
+    return true;
+  Display *display = XOpenDisplay(nullptr);
+  if (!display)
+    return false;
+  fl_open_display(display);
+  return true;
 }
 
 // The box that holds the text of Message and Choice.
@@ -319,6 +332,10 @@ void editor() {
 
 void message(const char *title, const char *text) {
   using namespace Message::Items;
+  if (!dialog || !openDisplay()) {
+    std::fprintf(stderr, "%s: %s\n", title, text);
+    return;
+  }
   dialog->copy_label(title);
   box->copy_label(text);
   dialog->show();
@@ -327,6 +344,8 @@ void message(const char *title, const char *text) {
 int choice(const char *title, const char *text) {
   using namespace Choice::Items;
   Choice::yes = 0;
+  if (!dialog || !openDisplay())
+    return 0;
   dialog->copy_label(title);
   box->copy_label(text);
   dialog->show();
