@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Dialog.h"
 #include "File.h"
 #include "Gui.h"
 #include "Project.h"
@@ -100,6 +101,7 @@ int main(int argc, char *argv[]) {
 
   Project::init();
   Undo::init();
+  Dialog::init();
   Gui::init();
 
   if (optind < argc && File::loadFile(argv[optind]) < 0) {

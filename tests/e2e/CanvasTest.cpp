@@ -36,14 +36,15 @@ TEST_P(ThemeTest, ShowsTheDefaultPictureInTheThemeColours) {
   int cx, cy;
   ASSERT_TRUE(app.locateCanvas(s, &cx, &cy));
   const unsigned b = GetParam().border, f = GetParam().frame;
-  // Across the picture's middle row: border, frame, picture, frame, border.
-  expectRow(s, cy + 300, cx, {{60, b}, {4, f}, {640, black}, {4, f}, {60, b}});
+  // Across the picture's middle row as far as the 528 x 472 canvas of the
+  // main window reaches: border, frame, picture.
+  expectRow(s, cy + 300, cx, {{60, b}, {4, f}, {464, black}});
   // Down the picture's middle column, as far as the view reaches.
   for (int y = 0; y < 60; y++)
     ASSERT_EQ(s.at(cx + 300, cy + y), b);
   for (int y = 60; y < 64; y++)
     ASSERT_EQ(s.at(cx + 300, cy + y), f);
-  for (int y = 64; y < 544 && cy + y < s.h; y++)
+  for (int y = 64; y < 472; y++)
     ASSERT_EQ(s.at(cx + 300, cy + y), black);
 }
 
@@ -121,11 +122,11 @@ TEST_F(CanvasTest, MiddleDragPansThroughTheOverview) {
 
   app.moveTo(cx + 400, cy + 300);
   app.press(2);
-  // The overview: the whole 768 x 608 bitmap fits the view's height, so the
-  // picture's left edge moves right of screen column 70, which now shows
-  // border grey instead of black.
+  // The overview: the whole 768 x 608 bitmap fits the 528-pixel view's
+  // width, so the picture's left edge moves to screen column 44 and column
+  // 30 shows border grey instead of black.
   Shot overview = app.waitFor(
-      [&](const Shot &s) { return s.at(cx + 70, cy + 300) == rgb(64, 64, 64); },
+      [&](const Shot &s) { return s.at(cx + 30, cy + 300) == rgb(64, 64, 64); },
       &ok);
   overview.save("overview");
   ASSERT_TRUE(ok);
@@ -142,7 +143,7 @@ TEST_F(CanvasTest, MiddleDragPansThroughTheOverview) {
   panned.save("panned");
   ASSERT_TRUE(ok);
   int frame_x = -1;
-  for (int x = 0; x + 1 < panned.w; x++)
+  for (int x = cx; x + 1 < panned.w; x++)
     if (panned.at(x, cy + 100) == black &&
         panned.at(x + 1, cy + 100) == rgb(80, 80, 80)) {
       frame_x = x + 1;
