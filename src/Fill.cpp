@@ -1,6 +1,27 @@
 #include "Fill.h"
 
-void Fill::push(View *) {}
+#include "Bitmap.h"
+#include "Brush.h"
+#include "Gui.h"
+#include "Project.h"
+#include "Undo.h"
+#include "View.h"
+
+void Fill::push(View *view) {
+  Bitmap *bmp = Project::bmp;
+  const int x = view->image_x, y = view->image_y;
+  if (x < bmp->clip_left || x > bmp->clip_right || y < bmp->clip_top ||
+      y > bmp->clip_bottom)
+    return;
+  Undo::push();
+  const Brush *brush = Project::brush;
+  const int old_color = bmp->getpixel(x, y);
+  const int new_color =
+      (brush->color & 0xffffff) | (int)((unsigned)(255 - brush->trans) << 24);
+  bmp->fill(x, y, new_color, old_color, Gui::getFillRange());
+  view->drawMain(true);
+}
+
 void Fill::drag(View *) {}
 void Fill::release(View *) {}
 void Fill::move(View *) {}

@@ -1,7 +1,29 @@
 #include "GetColor.h"
 
-void GetColor::push(View *) {}
-void GetColor::drag(View *) {}
+#include "Bitmap.h"
+#include "Gui.h"
+#include "Project.h"
+#include "View.h"
+
+namespace {
+void pick(View *view) {
+  Bitmap *bmp = Project::bmp;
+  const int x = view->image_x, y = view->image_y;
+  if (x < bmp->clip_left || x > bmp->clip_right || y < bmp->clip_top ||
+      y > bmp->clip_bottom)
+    return;
+  const int c = bmp->getpixel(x, y);
+  Gui::updateColor(c);
+  Gui::updateGetColor(c);
+}
+} // namespace
+
+void GetColor::push(View *view) {
+  pick(view);
+}
+void GetColor::drag(View *view) {
+  pick(view);
+}
 void GetColor::release(View *) {}
 void GetColor::move(View *) {}
 void GetColor::done(View *) {}
