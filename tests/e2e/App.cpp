@@ -99,6 +99,12 @@ App::App(const std::vector<std::string> &args) {
   if (!dpy)
     throw std::runtime_error("no X display: set DISPLAY");
   XSetErrorHandler(ignoreErrors);
+  // Park the pointer in the screen's far corner, away from where the window
+  // opens, so that no hover feedback is drawn before a test moves it.
+  const Screen *screen = DefaultScreenOfDisplay(dpy);
+  XTestFakeMotionEvent(dpy, -1, WidthOfScreen(screen) - 1,
+                       HeightOfScreen(screen) - 1, CurrentTime);
+  XSync(dpy, False);
   char tmpl[] = "/tmp/pelmora-e2e-XXXXXX";
   const char *dir = mkdtemp(tmpl);
   out_path = std::string(dir) + "/out";

@@ -20,7 +20,9 @@ void expectRow(const Shot &s, int y, int x0,
       ASSERT_EQ(s.at(x, y), run.second) << "at x " << x << ", y " << y;
   }
 }
-void PrintTo(const Theme &theme, std::ostream *os) { *os << theme.name; }
+void PrintTo(const Theme &theme, std::ostream *os) {
+  *os << theme.name;
+}
 } // namespace
 
 class ThemeTest : public testing::TestWithParam<Theme> {};

@@ -52,6 +52,9 @@ protected:
     // Keys go to the window under the pointer when there is no window
     // manager; the canvas takes the focus when the pointer enters it.
     app.moveTo(view_x + 200, view_y + 200);
+    // Entering the canvas shows the brush under the pointer; Esc resets the
+    // tool and redraws the canvas without it.
+    app.key("Escape");
     start = app.settle();
   }
 
