@@ -26,8 +26,14 @@ enum {
 // The "Blending Mode" list texts, by mode index.
 extern const char *const names[MODE_COUNT];
 
+// The active mode. It is read on every blended pixel write, so current is
+// an inline call through it; change it only through set.
+extern Function current_blend;
+
 void set(const int &mode);
-int current(const int &c1, const int &c2, const int &t);
+inline int current(const int &c1, const int &c2, const int &t) {
+  return current_blend(c1, c2, t);
+}
 void target(Bitmap *bmp, Palette *pal, const int &x, const int &y);
 
 int trans(const int &c1, const int &c2, const int &t);
