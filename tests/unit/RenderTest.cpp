@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -150,6 +152,58 @@ TEST_F(RenderTest, CoarseAirbrushPeelsRingsFromTheOutside) {
           std::min(std::min(x - 110, 129 - x), std::min(y - 110, 129 - y));
       expected[{x, y}] = k < 5 ? ring_t[k] : 0;
     }
+  expectT(expected);
+}
+
+// Block peeling replayed by cell counts: a block with one empty cell keeps
+// the cell opposite it, one with one or two set cells loses them. An oval
+// has blocks of every kind.
+TEST_F(RenderTest, CoarseAirbrushPeelsAnOvalLikeTheRule) {
+  shape(110, 110, 150, 135);
+  map()->ovalfill(110, 110, 150, 135, 255);
+  brush()->trans = 30;
+  brush()->edge = 2;
+  const int x1 = 109, y1 = 109, x2 = 151, y2 = 136;
+  std::vector<std::vector<int>> m(y2 + 1, std::vector<int>(x2 + 1, 0));
+  for (int y = y1; y <= y2; y++)
+    for (int x = x1; x <= x2; x++)
+      m[y][x] = map()->row[y][x] & 1;
+  Tmap expected;
+  const int n = 3 << 2;
+  const float step = (float)(255 - 30) / (float)(n / 2 + 1);
+  float u = 255;
+  for (int pass = 0; pass < n; pass++) {
+    const int p = pass % 2;
+    for (int y = y1 + p; y < y2; y += 2)
+      for (int x = x1 + p; x < x2; x += 2) {
+        int *c[4] = {&m[y][x], &m[y][x + 1], &m[y + 1][x], &m[y + 1][x + 1]};
+        const int cx[4] = {x, x + 1, x, x + 1}, cy[4] = {y, y, y + 1, y + 1};
+        int set = 0, empty = -1;
+        for (int i = 0; i < 4; i++) {
+          set += *c[i];
+          if (!*c[i])
+            empty = i;
+        }
+        if (set == 0 || set == 4)
+          continue;
+        for (int i = 0; i < 4; i++)
+          if (*c[i] && !(set == 3 && i == 3 - empty)) {
+            *c[i] = 0;
+            expected[{cx[i], cy[i]}] = (int)u;
+          }
+      }
+    u -= step;
+    if (30 > u) {
+      for (int y = y1; y <= y2; y++)
+        for (int x = x1; x <= x2; x++)
+          if (m[y][x])
+            expected[{x, y}] = 30;
+      break;
+    }
+  }
+  render(Render::COARSE);
+  for (auto it = expected.begin(); it != expected.end();)
+    it = it->second == 255 ? expected.erase(it) : std::next(it);
   expectT(expected);
 }
 

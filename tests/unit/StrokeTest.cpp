@@ -169,6 +169,13 @@ TEST_F(StrokeTest, ConstrainSquaresUpInTheQuadrantOfTheDrag) {
   EXPECT_TRUE(sameCells(*map(), *reference));
   EXPECT_EQ(s->lastx, 0);
   EXPECT_EQ(s->lasty, 20);
+  // A difference of zero counts as the positive side.
+  s->draw(10, 20, 0, 0, 1);
+  EXPECT_EQ(s->lastx, 20);
+  EXPECT_EQ(s->lasty, 20);
+  s->draw(0, 10, 0, 0, 1);
+  EXPECT_EQ(s->lastx, 0);
+  EXPECT_EQ(s->lasty, 20);
   // Wider than tall: y moves, upward when the drag is upward.
   s->draw(30, 5, 0, 0, 1);
   EXPECT_EQ(s->lastx, 30);
