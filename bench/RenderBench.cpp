@@ -1,0 +1,110 @@
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "../tests/unit/FineAirbrushReference.h"
+#include "Bitmap.h"
+#include "Blend.h"
+#include "Brush.h"
+#include "Gui.h"
+#include "Map.h"
+#include "Project.h"
+#include "Render.h"
+#include "Stroke.h"
+#include "Undo.h"
+
+namespace {
+// A 1200 x 1200 picture; the stroke is built once and its map and rectangle
+// restored before every render, outside the timing.
+struct Scene {
+  std::vector<unsigned char> cells;
+  int x1, y1, x2, y2;
+
+  explicit Scene(bool oval) {
+    Project::newImage(2200, 1200);
+    Undo::init();
+    Blend::set(Blend::NORMAL);
+    Brush *b = Project::brush;
+    b->aa = 0;
+    b->trans = 0;
+    b->edge = 0;
+    b->color = (int)0xffffffff;
+    Stroke *s = Project::stroke;
+    s->origin = s->constrain = false;
+    if (oval) {
+      b->make(Brush::CIRCLE, 1);
+      s->type = Stroke::OVAL_FILL;
+      s->begin(164, 164, 0, 0, 1);
+      s->draw(1163, 1163, 0, 0, 1);
+      s->end(1163, 1163);
+    } else {
+      b->make(Brush::CIRCLE, 88);
+      s->type = Stroke::FREE;
+      s->begin(164, 600, 0, 0, 1);
+      for (int x = 184; x <= 2164; x += 20)
+        s->draw(x, 600 + (x % 400 < 200 ? x % 200 : 200 - x % 200), 0, 0, 1);
+      s->end(2164, 600);
+    }
+    Map *m = Project::map;
+    cells.assign(m->data, m->data + (size_t)m->w * m->h);
+    x1 = s->x1;
+    y1 = s->y1;
+    x2 = s->x2;
+    y2 = s->y2;
+  }
+
+  void restore() {
+    std::memcpy(Project::map->data, cells.data(), cells.size());
+    Project::stroke->size(x1, y1, x2, y2);
+  }
+};
+
+void renderMode(benchmark::State &state, bool oval) {
+  Scene scene(oval);
+  Gui::setPaintMode((int)state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.restore();
+    state.ResumeTiming();
+    Render::begin();
+    benchmark::DoNotOptimize(Project::bmp->data[0]);
+  }
+}
+
+void BM_RenderOval1000(benchmark::State &state) {
+  renderMode(state, true);
+}
+void BM_RenderFreehand88(benchmark::State &state) {
+  renderMode(state, false);
+}
+
+// The linear search the distance transform replaces, on the same oval.
+void BM_FineAirbrushBruteForceOval1000(benchmark::State &state) {
+  Scene scene(true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.restore();
+    Stroke *s = Project::stroke;
+    s->x1--;
+    s->y1--;
+    s->x2++;
+    s->y2++;
+    s->clip();
+    state.ResumeTiming();
+    std::vector<int> t =
+        fineAirbrushReference(*Project::map, s->x1, s->y1, s->x2, s->y2, 0, 0);
+    benchmark::DoNotOptimize(t.data());
+  }
+}
+} // namespace
+
+BENCHMARK(BM_RenderOval1000)
+    ->DenseRange(Render::SOLID, Render::CHALK)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFreehand88)
+    ->DenseRange(Render::SOLID, Render::CHALK)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FineAirbrushBruteForceOval1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

@@ -1,0 +1,416 @@
+#include <set>
+#include <utility>
+
+#include "EngineFixture.h"
+
+namespace {
+typedef std::set<std::pair<int, int>> Cells;
+
+Cells covered(const Map &m) {
+  Cells s;
+  for (int y = 0; y < m.h; y++)
+    for (int x = 0; x < m.w; x++)
+      if (m.row[y][x])
+        s.insert({x, y});
+  return s;
+}
+
+bool sameCells(const Map &a, const Map &b) {
+  for (int y = 0; y < a.h; y++)
+    for (int x = 0; x < a.w; x++)
+      if (a.row[y][x] != b.row[y][x])
+        return false;
+  return true;
+}
+} // namespace
+
+class StrokeTest : public EngineTest {
+protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    reference = new Map(map()->w, map()->h);
+    reference->clear(0);
+  }
+  void TearDown() override {
+    delete reference;
+    EngineTest::TearDown();
+  }
+  Map *reference = nullptr;
+};
+
+TEST_F(StrokeTest, BeginSetsTheRectangleAroundTheBrushAndGrows) {
+  brush()->make(Brush::CIRCLE, 12);
+  Stroke *s = stroke();
+  s->begin(100, 110, 0, 0, 1);
+  EXPECT_EQ(s->x1, 93);
+  EXPECT_EQ(s->y1, 103);
+  EXPECT_EQ(s->x2, 107);
+  EXPECT_EQ(s->y2, 117);
+  EXPECT_EQ(s->beginx, 100);
+  EXPECT_EQ(s->beginy, 110);
+  EXPECT_EQ(s->polycount, 1);
+  s->draw(150, 90, 0, 0, 1);
+  EXPECT_EQ(s->x1, 93);
+  EXPECT_EQ(s->y1, 83);
+  EXPECT_EQ(s->x2, 157);
+  EXPECT_EQ(s->y2, 117);
+  EXPECT_EQ(s->lastx, 150);
+  EXPECT_EQ(s->lasty, 90);
+  EXPECT_EQ(s->polycount, 2);
+}
+
+// A click without movement: the plain brush leaves its full shape at 255;
+// anti-aliased, two thick deposits of 64 at exact pixel positions leave 128.
+TEST_F(StrokeTest, ClickInFreehandStampsTheBrush) {
+  for (int aa : {0, 1}) {
+    SCOPED_TRACE(aa);
+    brush()->make(Brush::CIRCLE, 12);
+    brush()->aa = aa;
+    stroke()->begin(200, 150, 0, 0, 1);
+    stroke()->end(200, 150);
+    Cells expected;
+    for (int i = 0; i < brush()->solid_count; i++)
+      expected.insert({200 + brush()->solidx[i], 150 + brush()->solidy[i]});
+    EXPECT_EQ(covered(*map()), expected);
+    for (auto c : expected)
+      EXPECT_EQ(map()->row[c.second][c.first], aa ? 128 : 255);
+    EXPECT_EQ(map()->thick, aa);
+  }
+}
+
+TEST_F(StrokeTest, FreehandSweepsTheBrushAlongThePath) {
+  brush()->make(Brush::CIRCLE, 3);
+  stroke()->begin(100, 100, 0, 0, 1);
+  stroke()->draw(110, 100, 0, 0, 1);
+  stroke()->draw(110, 120, 0, 0, 1);
+  stroke()->end(110, 120);
+  const Cells cells = covered(*map());
+  for (int x = 99; x <= 111; x++)
+    EXPECT_TRUE(cells.count({x, 100})) << x;
+  for (int y = 99; y <= 121; y++)
+    EXPECT_TRUE(cells.count({110, y})) << y;
+  EXPECT_FALSE(cells.count({105, 110}));
+  EXPECT_EQ(stroke()->polycount, 3);
+}
+
+// Anti-aliased freehand replays every recorded segment with lineAA per
+// brush point, newest point first.
+TEST_F(StrokeTest, AntialiasedFreehandReplaysThePath) {
+  brush()->make(Brush::CIRCLE, 2);
+  brush()->aa = 1;
+  stroke()->begin(100, 100, 0, 0, 1);
+  stroke()->draw(120, 104, 0, 0, 1);
+  stroke()->draw(125, 130, 0, 0, 1);
+  stroke()->end(125, 130);
+  const int px[3] = {100, 120, 125}, py[3] = {100, 104, 130};
+  for (int i = 0; i < 2; i++)
+    for (int k = 0; k < brush()->solid_count; k++) {
+      const int sx = brush()->solidx[k], sy = brush()->solidy[k];
+      reference->lineAA(px[i + 1] + sx, py[i + 1] + sy, px[i] + sx, py[i] + sy,
+                        255);
+    }
+  EXPECT_EQ(map()->thick, 0);
+  EXPECT_TRUE(sameCells(*map(), *reference));
+}
+
+// With origin the line runs from the pointer mirrored through the start to
+// the pointer; each drag erases the previous line.
+TEST_F(StrokeTest, LineFromTheCentreIsSymmetric) {
+  stroke()->type = Stroke::LINE;
+  stroke()->origin = true;
+  stroke()->begin(200, 200, 0, 0, 1);
+  for (int d : {20, 15}) {
+    stroke()->draw(200 + d, 200 + (d == 20 ? 0 : d), 0, 0, 1);
+    const Cells cells = covered(*map());
+    EXPECT_EQ(cells.size(), 2u * d + 1);
+    EXPECT_TRUE(cells.count({200, 200}));
+    for (auto c : cells)
+      EXPECT_TRUE(cells.count({400 - c.first, 400 - c.second}))
+          << c.first << "," << c.second;
+  }
+  stroke()->draw(210, 205, 0, 0, 1);
+  stroke()->end(210, 205);
+  reference->line(190, 195, 210, 205, 255);
+  EXPECT_TRUE(sameCells(*map(), *reference));
+  // The bounding rectangle spans the mirrored point and twice the drag,
+  // widened by 48.
+  EXPECT_EQ(stroke()->x1, 190 - 48);
+  EXPECT_EQ(stroke()->y1, 195 - 48);
+  EXPECT_EQ(stroke()->x2, 220 + 48);
+  EXPECT_EQ(stroke()->y2, 210 + 48);
+}
+
+TEST_F(StrokeTest, LineWithoutOriginRunsToTheStartAndKeepsGrowing) {
+  stroke()->type = Stroke::LINE;
+  stroke()->begin(200, 200, 0, 0, 1);
+  stroke()->draw(180, 230, 0, 0, 1);
+  stroke()->draw(230, 210, 0, 0, 1);
+  reference->line(230, 210, 200, 200, 255);
+  EXPECT_TRUE(sameCells(*map(), *reference));
+  EXPECT_EQ(stroke()->x1, 179);
+  EXPECT_EQ(stroke()->y2, 231);
+  EXPECT_EQ(stroke()->x2, 231);
+}
+
+TEST_F(StrokeTest, ConstrainSquaresUpInTheQuadrantOfTheDrag) {
+  Stroke *s = stroke();
+  s->type = Stroke::RECT_FILL;
+  s->constrain = true;
+  s->begin(10, 10, 0, 0, 1);
+  s->draw(13, 20, 0, 0, 1);
+  reference->rectfill(10, 10, 20, 20, 255);
+  EXPECT_TRUE(sameCells(*map(), *reference));
+  EXPECT_EQ(s->lastx, 20);
+  EXPECT_EQ(s->lasty, 20);
+  // The previous square is erased before the new one is drawn.
+  s->draw(7, 20, 0, 0, 1);
+  reference->clear(0);
+  reference->rectfill(10, 10, 0, 20, 255);
+  EXPECT_TRUE(sameCells(*map(), *reference));
+  EXPECT_EQ(s->lastx, 0);
+  EXPECT_EQ(s->lasty, 20);
+  // A difference of zero counts as the positive side.
+  s->draw(10, 20, 0, 0, 1);
+  EXPECT_EQ(s->lastx, 20);
+  EXPECT_EQ(s->lasty, 20);
+  s->draw(0, 10, 0, 0, 1);
+  EXPECT_EQ(s->lastx, 0);
+  EXPECT_EQ(s->lasty, 20);
+  // Wider than tall: y moves, upward when the drag is upward.
+  s->draw(30, 5, 0, 0, 1);
+  EXPECT_EQ(s->lastx, 30);
+  EXPECT_EQ(s->lasty, -10);
+  // Rectangle and oval types reset the bounding rectangle to the corners
+  // widened by 48.
+  EXPECT_EQ(s->x1, 10 - 48);
+  EXPECT_EQ(s->y1, -10 - 48);
+  EXPECT_EQ(s->x2, 30 + 48);
+  EXPECT_EQ(s->y2, 10 + 48);
+}
+
+TEST_F(StrokeTest, OutlinesEraseThePreviousOutline) {
+  brush()->make(Brush::SQUARE, 3);
+  stroke()->type = Stroke::OVAL;
+  stroke()->begin(200, 200, 0, 0, 1);
+  stroke()->draw(260, 240, 0, 0, 1);
+  stroke()->draw(230, 220, 0, 0, 1);
+  for (int i = 0; i < brush()->hollow_count; i++) {
+    const int hx = brush()->hollowx[i], hy = brush()->hollowy[i];
+    reference->oval(200 + hx, 200 + hy, 230 + hx, 220 + hy, 255);
+  }
+  EXPECT_TRUE(sameCells(*map(), *reference));
+}
+
+TEST_F(StrokeTest, OriginCentresRectanglesOnTheStart) {
+  stroke()->type = Stroke::RECT;
+  stroke()->origin = true;
+  stroke()->begin(100, 100, 0, 0, 1);
+  stroke()->draw(110, 104, 0, 0, 1);
+  stroke()->end(110, 104);
+  reference->rect(90, 96, 110, 104, 255);
+  EXPECT_TRUE(sameCells(*map(), *reference));
+}
+
+// Anti-aliased ends clear the map and rasterize the final shape again;
+// one-pixel outlines are thick, filled shapes never.
+TEST_F(StrokeTest, AntialiasedEndRasterizesTheFinalShape) {
+  struct Case {
+    int type, size, thick;
+  } cases[] = {{Stroke::OVAL_FILL, 1, 0}, {Stroke::RECT_FILL, 1, 0},
+               {Stroke::LINE, 1, 1},      {Stroke::LINE, 3, 0},
+               {Stroke::RECT, 1, 1},      {Stroke::OVAL, 2, 0}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << k.type << " size " << k.size);
+    brush()->make(Brush::CIRCLE, k.size);
+    brush()->aa = 1;
+    stroke()->type = k.type;
+    stroke()->begin(100, 100, 0, 0, 1);
+    stroke()->draw(140, 130, 0, 0, 1);
+    stroke()->end(141, 131);
+    reference->clear(0);
+    reference->thick = k.thick;
+    for (int i = 0; i < brush()->solid_count; i++) {
+      const int sx = brush()->solidx[i], sy = brush()->solidy[i];
+      switch (k.type) {
+      case Stroke::OVAL_FILL:
+        if (i == 0)
+          reference->ovalfillAA(141, 131, 100, 100, 255);
+        break;
+      case Stroke::RECT_FILL:
+        if (i == 0)
+          reference->rectfillAA(141, 131, 100, 100, 255);
+        break;
+      case Stroke::LINE:
+        reference->lineAA(141 + sx, 131 + sy, 100 + sx, 100 + sy, 255);
+        break;
+      case Stroke::RECT:
+        reference->rectAA(141 + sx, 131 + sy, 100 + sx, 100 + sy, 255);
+        break;
+      default:
+        reference->ovalAA(141 + sx, 131 + sy, 100 + sx, 100 + sy, 255);
+        break;
+      }
+    }
+    EXPECT_EQ(map()->thick, k.thick);
+    EXPECT_TRUE(sameCells(*map(), *reference));
+  }
+}
+
+// P, Q, R clicked, then a double click at S: the first press adds S, the
+// second ends the stroke, and the fill closes S back to P.
+TEST_F(StrokeTest, PolygonClosedThroughTheLastVertex) {
+  for (int aa : {0, 1}) {
+    SCOPED_TRACE(aa);
+    brush()->aa = aa;
+    Stroke *s = stroke();
+    s->type = Stroke::POLYGON;
+    s->begin(100, 100, 0, 0, 1);
+    s->polyline(140, 100, 0, 0, 1);
+    s->draw(140, 100, 0, 0, 1);
+    s->polyline(140, 140, 0, 0, 1);
+    s->draw(140, 140, 0, 0, 1);
+    s->polyline(120, 140, 0, 0, 1);
+    s->draw(120, 140, 0, 0, 1);
+    s->end(120, 140);
+    EXPECT_EQ(s->polycount, 5);
+    // On row 130 the closing edge from S (120, 140) to P (100, 100) passes
+    // column 115.
+    const unsigned char *r = map()->row[130];
+    EXPECT_EQ(r[113], 0);
+    EXPECT_GT(r[116], 0);
+    EXPECT_GT(r[139], 0);
+    EXPECT_EQ(r[142], 0);
+    EXPECT_EQ(map()->row[120][104], 0);
+    EXPECT_GT(map()->row[120][111], 0);
+    if (!aa) {
+      EXPECT_EQ(r[114], 0);
+      for (int x = 115; x <= 140; x++)
+        EXPECT_EQ(r[x], 255) << x;
+      EXPECT_EQ(r[141], 0);
+    }
+  }
+}
+
+TEST_F(StrokeTest, RubberBandFollowsThePointer) {
+  Stroke *s = stroke();
+  s->type = Stroke::POLYGON;
+  s->begin(100, 100, 0, 0, 1);
+  s->draw(140, 100, 0, 0, 1);
+  s->polyline(150, 130, 0, 0, 1);
+  s->polyline(120, 160, 0, 0, 1);
+  reference->line(100, 100, 140, 100, 255);
+  reference->line(140, 100, 120, 160, 255);
+  EXPECT_TRUE(sameCells(*map(), *reference));
+  EXPECT_EQ(s->y2, 161);
+  EXPECT_EQ(s->x2, 151);
+}
+
+TEST_F(StrokeTest, FilledFreehandClosesThePath) {
+  Stroke *s = stroke();
+  s->type = Stroke::FREE_FILL;
+  s->begin(100, 100, 0, 0, 1);
+  s->draw(140, 100, 0, 0, 1);
+  s->draw(140, 140, 0, 0, 1);
+  s->end(140, 140);
+  // The triangle (100, 100), (140, 100), (140, 140) is filled.
+  EXPECT_EQ(map()->row[120][125], 255);
+  EXPECT_EQ(map()->row[120][115], 0);
+  EXPECT_EQ(map()->row[130][139], 255);
+}
+
+TEST_F(StrokeTest, PointCountWrapsAt65536) {
+  Stroke *s = stroke();
+  s->type = Stroke::FREE_FILL;
+  s->begin(100, 100, 0, 0, 1);
+  for (int i = 1; i < 65536; i++)
+    s->draw(100 + (i & 7), 100, 0, 0, 1);
+  EXPECT_EQ(s->polycount, 0);
+  s->draw(120, 130, 0, 0, 1);
+  EXPECT_EQ(s->polycount, 1);
+  EXPECT_EQ(s->polycachex[0], 120);
+  EXPECT_EQ(s->polycachey[0], 130);
+  s->end(120, 130);
+  EXPECT_EQ(s->polycount, 2);
+}
+
+TEST_F(StrokeTest, ScreenRectangle) {
+  Stroke *s = stroke();
+  s->makeBlitRect(30, 25, 10, 20, 4, 5, 8, 2.0f);
+  EXPECT_EQ(s->blitx, 12 - 10);
+  EXPECT_EQ(s->blity, 30 - 10);
+  EXPECT_EQ(s->blitw, 40 + 20);
+  EXPECT_EQ(s->blith, 10 + 20);
+  // Never zero-sized, however small the zoom.
+  s->makeBlitRect(5, 5, 5, 5, 0, 0, 1, 0.1f);
+  EXPECT_EQ(s->blitw, 1);
+  EXPECT_EQ(s->blith, 1);
+  s->begin(300, 300, 0, 0, 0.2f);
+  EXPECT_GE(s->blitw, 1);
+  EXPECT_GE(s->blith, 1);
+}
+
+TEST_F(StrokeTest, SizeAndClip) {
+  Stroke *s = stroke();
+  s->size(50, -7, -3, 9000);
+  EXPECT_EQ(s->x1, -3);
+  EXPECT_EQ(s->y1, -7);
+  EXPECT_EQ(s->x2, 50);
+  EXPECT_EQ(s->y2, 9000);
+  s->clip();
+  EXPECT_EQ(s->x1, 0);
+  EXPECT_EQ(s->y1, 0);
+  EXPECT_EQ(s->x2, 50);
+  EXPECT_EQ(s->y2, bmp()->h - 1);
+}
+
+// Previews cut the rectangle to the image and to all but the map's last
+// row and column, and draw only inside the back buffer's clip rectangle.
+TEST_F(StrokeTest, PreviewsStayInsideImageMapAndBackBuffer) {
+  Map *m = map();
+  const int last = m->w - 1;
+  m->clear(0);
+  m->row[0][0] = 255;
+  m->row[5][last - 1] = 255;
+  m->row[5][last] = 255;
+  m->row[m->h - 1][last - 5] = 255;
+  for (int mode = 0; mode < 2; mode++) {
+    SCOPED_TRACE(mode);
+    const int grey = (int)0xff404040;
+    Bitmap back(40, 40);
+    back.clear(grey);
+    back.setClip(2, 2, 37, 37);
+    Stroke *s = stroke();
+    s->size(-50, -50, m->w + 50, m->h + 50);
+    const int ox = last - 10;
+    if (mode == 0)
+      s->preview(&back, ox, 0, 2.0f);
+    else
+      s->previewPaint(&back, ox, 0, 2.0f, false);
+    EXPECT_EQ(s->x1, 0);
+    EXPECT_EQ(s->y1, 0);
+    EXPECT_EQ(s->x2, last - 1);
+    EXPECT_EQ(s->y2, m->h - 2);
+    // Only cell (last - 1, 5) lands in the buffer: screen 18..19 by 10..11.
+    Cells changed;
+    for (int y = 0; y < 40; y++)
+      for (int x = 0; x < 40; x++)
+        if (back.row[y][x] != grey)
+          changed.insert({x, y});
+    EXPECT_EQ(changed, (Cells{{18, 10}, {19, 10}, {18, 11}, {19, 11}}));
+  }
+}
+
+TEST_F(StrokeTest, PreviewPaintUsesTheBrushColourAndTransparency) {
+  map()->clear(0);
+  map()->row[3][4] = 1;
+  brush()->color = (int)0xff0000ff;
+  brush()->trans = 0;
+  Bitmap back(8, 8);
+  back.clear((int)0xff000000);
+  stroke()->size(0, 0, 10, 10);
+  stroke()->previewPaint(&back, 0, 0, 1.0f, true);
+  EXPECT_EQ(back.row[3][4], (int)0xffff0000);
+  stroke()->previewPaint(&back, 0, 0, 1.0f, false);
+  EXPECT_EQ(back.row[3][4], (int)0xff0000ff);
+  EXPECT_EQ(back.row[3][5], (int)0xff000000);
+}
