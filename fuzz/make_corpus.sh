@@ -5,7 +5,8 @@
 set -eu
 cd "$(dirname "$0")"
 magick=/usr/bin/convert
-rm -rf corpus
+# Inputs the fuzzers found are kept; everything else is made anew.
+find corpus -type f ! -name 'found_*' -delete 2>/dev/null || true
 mkdir -p corpus/png corpus/jpeg corpus/bmp corpus/targa corpus/uri
 
 src=$(mktemp --suffix=.ppm)

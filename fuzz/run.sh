@@ -12,6 +12,7 @@
 #
 # To replay inputs once without fuzzing (a saved crash, a whole corpus):
 #   build-fuzz/fuzz/fuzz_png -runs=0 DIR_OR_FILE...
+# Once fixed, a failing input joins the seeds as fuzz/corpus/<x>/found_*.
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
@@ -31,11 +32,14 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ]; then
 fi
 for target in $targets; do
   seeds=fuzz/corpus/${target#fuzz_}
+  dict=fuzz/${target#fuzz_}.dict
+  [ -f "$dict" ] || dict=
   mkdir -p "build-fuzz/corpus/$target" "build-fuzz/crashes/$target"
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "build-fuzz/fuzz/$target" -max_total_time="$seconds" -max_len=16384 \
-    -timeout=10 -artifact_prefix="build-fuzz/crashes/$target/" \
+    -timeout=10 -malloc_limit_mb=1200 -rss_limit_mb=3072 \
+    -artifact_prefix="build-fuzz/crashes/$target/" ${dict:+"-dict=$dict"} \
     "build-fuzz/corpus/$target" "$seeds" \
     >"build-fuzz/logs/$target.log" 2>&1 &
 done

@@ -20,9 +20,11 @@ namespace {
 // in two bits), so a PNG shorter than its pixels / 1032 cannot be complete.
 const long long deflate_max_ratio = 1032;
 
-// A complete Huffman-coded JPEG needs at least one bit per 8 x 8 block; a
-// header claiming many times that in a tiny file would only yield a
-// gigabyte of grey fill.
+// A complete Huffman-coded JPEG spends at least a bit on every 8 x 8 block,
+// and even a flat grey one stays under 300 pixels a byte. Beyond a few
+// megapixels, a header claiming over 1024 pixels for each byte of its file
+// is refused: libjpeg would make up the missing data as grey, up to a
+// gigabyte of it from a 200-byte file.
 const long long jpeg_max_pixels_per_byte = 1024;
 const long long jpeg_small_pixels = 1LL << 22;
 
@@ -122,6 +124,11 @@ size_t pngArrayEnd(const unsigned char *data) {
   }
 }
 
+// Ancillary chunk types other than tRNS, five bytes each.
+const png_byte unused_chunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0"
+                                 "oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0"
+                                 "sTER\0tEXt\0tIME\0zTXt";
+
 // libpng returns here by long jump on any error, so nothing with a destructor
 // may live in this function; the bitmap and buffers are plain pointers.
 Bitmap *decodePng(FILE *file, ArraySource *array, long long length,
@@ -149,6 +156,11 @@ Bitmap *decodePng(FILE *file, ArraySource *array, long long length,
   }
 
   png_set_user_limits(png, File::max_side, File::max_side);
+  // libpng reads a text or profile chunk whole, whatever length it claims,
+  // before looking at it. Only tRNS changes the pixels, so every other
+  // ancillary chunk is skipped unread.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, unused_chunks,
+                              sizeof(unused_chunks) / 5);
   if (array) {
     png_set_read_fn(png, array, pngReadFromArray);
   } else {

@@ -392,7 +392,7 @@ TEST(FilePng, DamagedFilesAreRefused) {
 // --- JPEG ----------------------------------------------------------------
 
 Bytes encodeJpeg(int w, int h, int components, J_COLOR_SPACE space,
-                 bool progressive) {
+                 bool progressive, bool flat = false) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
   cinfo.err = jpeg_std_error(&err);
@@ -415,7 +415,8 @@ Bytes encodeJpeg(int w, int h, int components, J_COLOR_SPACE space,
     for (int x = 0; x < w; x++)
       for (int k = 0; k < components; k++)
         line[(size_t)x * components + k] =
-            (unsigned char)((x * 7 + y * 5) * (k + 1) + (x * y) % 31);
+            flat ? 128
+                 : (unsigned char)((x * 7 + y * 5) * (k + 1) + (x * y) % 31);
     JSAMPROW row = line.data();
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
@@ -477,6 +478,19 @@ TEST(FileJpeg, TruncatedDataStillLoads) {
   writeFile(path, Bytes(good.begin(), good.begin() + good.size() * 2 / 3));
   Bitmap *bmp = File::loadJpeg(path.c_str(), 64);
   EXPECT_TRUE(framed(bmp, 64, 64, 64));
+  delete bmp;
+}
+
+// The most compressible picture, far larger than the few megapixels any
+// header may claim regardless of its file's length, is no hostile header.
+TEST(FileJpeg, FlatLargePictureLoads) {
+  TempDir dir;
+  const std::string path = dir.file("flat.jpg");
+  const Bytes bytes = encodeJpeg(4096, 2048, 1, JCS_GRAYSCALE, false, true);
+  writeFile(path, bytes);
+  Bitmap *bmp = File::loadJpeg(path.c_str(), 0);
+  ASSERT_TRUE(framed(bmp, 4096, 2048, 0));
+  EXPECT_EQ((uint32_t)bmp->row[1000][1000], rgba(128, 128, 128));
   delete bmp;
 }
 
