@@ -21,12 +21,7 @@
 #include "File.h"
 #include "Map.h"
 #include "Project.h"
-#include "Stroke.h"
 #include "Undo.h"
-
-// Stand-in until the stroke code defines Stroke::clip; the real definition
-// takes precedence at link time.
-__attribute__((weak)) void Stroke::clip() {}
 
 // The largest single allocation made while `watching` is set, so that the
 // hostile-header tests can show that nothing large was requested.
