@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "App.h"
+#include "Layout.h"
+
+// Opening images from the command line and by dropping their names on the
+// canvas.
+namespace {
+const int pic_x = view_x + 64, pic_y = view_y + 64;
+
+unsigned patternAt(int x, int y) {
+  return rgb(x * 10, y * 20, 200 - x - y);
+}
+
+// A 20 x 10 RGB picture in a folder whose name needs escaping in a URI.
+class Files : public testing::Test {
+protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pelmora-load-XXXXXX";
+    dir = mkdtemp(tmpl);
+    dir += "/my pics";
+    mkdir(dir.c_str(), 0755);
+    path = dir + "/a+b.png";
+    FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr,
+                                              nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_set_IHDR(png, info, 20, 10, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < 10; y++) {
+      unsigned char line[60];
+      for (int x = 0; x < 20; x++) {
+        const unsigned p = patternAt(x, y);
+        line[x * 3] = p >> 16;
+        line[x * 3 + 1] = p >> 8;
+        line[x * 3 + 2] = p;
+      }
+      png_write_row(png, line);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+  }
+
+  static bool showsPicture(const Shot &s) {
+    for (int y = 0; y < 10; y++)
+      for (int x = 0; x < 20; x++)
+        if (s.at(pic_x + x, pic_y + y) != patternAt(x, y))
+          return false;
+    // The new picture's frame starts right after its last column.
+    return s.at(pic_x + 20, pic_y) != patternAt(20, 0);
+  }
+
+  void expectLoadedByDrop(const std::string &text) {
+    App app;
+    ASSERT_TRUE(app.window());
+    ASSERT_FALSE(showsPicture(app.shot()));
+    EXPECT_TRUE(app.drop(view_x + 200, view_y + 200, text));
+    bool ok;
+    app.waitFor(showsPicture, &ok);
+    EXPECT_TRUE(ok) << text;
+  }
+
+  std::string dir, path;
+};
+} // namespace
+
+TEST_F(Files, ImageNamedOnTheCommandLineOpens) {
+  App app({path});
+  ASSERT_TRUE(app.window());
+  bool ok;
+  const Shot s = app.waitFor(showsPicture, &ok);
+  s.save("load-command-line");
+  EXPECT_TRUE(ok);
+  // Loading empties the history: undo changes nothing.
+  app.moveTo(view_x + 300, view_y + 300);
+  app.key("Escape");
+  const Shot before = app.settle();
+  app.key("z", {"Control_L"});
+  EXPECT_EQ(app.settle().px, before.px);
+}
+
+TEST_F(Files, OnlyTheFirstOfTwoNamesOpens) {
+  App app({path, "/nonexistent.png"});
+  ASSERT_TRUE(app.window());
+  bool ok;
+  app.waitFor(showsPicture, &ok);
+  EXPECT_TRUE(ok);
+}
+
+// A dropped path with percent escapes and a trailing line break, and the
+// same file as a file manager drops it: a file:// URI.
+TEST_F(Files, DroppedNamesOpen) {
+  const std::string escaped = "/my%20pics/a%2Bb.png";
+  const std::string base = dir.substr(0, dir.size() - 8);
+  expectLoadedByDrop(base + escaped + "\r\n");
+  expectLoadedByDrop("file://" + base + escaped + "\r\n");
+  expectLoadedByDrop("file://localhost" + base + escaped + "\r\n");
+}
