@@ -8,6 +8,7 @@
 #include <new>
 
 #include "Gamma.h"
+#include "Memory.h"
 #include "Pixel.h"
 
 namespace {
@@ -78,7 +79,9 @@ void Bitmap::allocate(int width, int height, int *pixels) {
   w = width;
   h = height;
   owns_data = pixels == nullptr;
-  data = owns_data ? new int[(size_t)w * (size_t)h] : pixels;
+  data = owns_data
+             ? (int *)Memory::allocate((size_t)w * (size_t)h * sizeof(int))
+             : pixels;
   row = new int *[h];
   for (int y = 0; y < h; y++)
     row[y] = data + (size_t)y * (size_t)w;
@@ -98,13 +101,23 @@ Bitmap::Bitmap(int width, int height, int border) {
   allocate(checkedSide((long long)width + 2LL * border),
            checkedSide((long long)height + 2LL * border), nullptr);
   overscroll = border;
-  clear(fltkToPixel(Fl::get_color(FL_BACKGROUND2_COLOR)));
   setClip(border, border, w - border - 1, h - border - 1);
-  // The picture is opaque black; a 4-pixel frame in the panel colour runs
-  // just outside it, cut to the storage where the border is narrower.
-  for (int y = std::max(clip_top, 0); y <= std::min(clip_bottom, h - 1); y++)
-    for (int x = std::max(clip_left, 0); x <= std::min(clip_right, w - 1); x++)
-      row[y][x] = (int)0xff000000;
+  // The picture is opaque black inside the border colour, written in one
+  // pass; a 4-pixel frame in the panel colour runs just outside it, cut to
+  // the storage where the border is narrower.
+  const int background = fltkToPixel(Fl::get_color(FL_BACKGROUND2_COLOR));
+  const int left = std::clamp(clip_left, 0, w);
+  const int right = std::clamp(clip_right + 1, left, w);
+  for (int y = 0; y < h; y++) {
+    int *p = row[y];
+    if (y < clip_top || y > clip_bottom) {
+      std::fill(p, p + w, background);
+      continue;
+    }
+    std::fill(p, p + left, background);
+    std::fill(p + left, p + right, (int)0xff000000);
+    std::fill(p + right, p + w, background);
+  }
   const int frame = fltkToPixel(Fl::get_color(FL_BACKGROUND_COLOR));
   for (int i = 0; i < 4; i++) {
     const int x1 = std::max(border - 1 - i, 0);
@@ -127,7 +140,7 @@ Bitmap::Bitmap(int width, int height, int border) {
 Bitmap::~Bitmap() {
   delete[] row;
   if (owns_data)
-    delete[] data;
+    Memory::release(data, (size_t)w * (size_t)h * sizeof(int));
 }
 
 void Bitmap::clear(int c) {

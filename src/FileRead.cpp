@@ -261,10 +261,20 @@ Bitmap *decodeJpeg(FILE *file, long long length, int overscroll) {
     return nullptr;
   }
 
+  // libjpeg-turbo can write colour pictures as red, green, blue and an
+  // opaque alpha byte, which on a little-endian machine is the pixel layout
+  // itself: the rows are decoded straight into the bitmap.
+  bool direct = false;
+#if defined(JCS_EXTENSIONS) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (cinfo.out_color_space == JCS_RGB) {
+    cinfo.out_color_space = JCS_EXT_RGBA;
+    direct = true;
+  }
+#endif
   jpeg_start_decompress(&cinfo);
   const int w = cinfo.output_width;
   const int components = cinfo.output_components;
-  if (components != 3 && components != 1) {
+  if (!direct && components != 3 && components != 1) {
     jpeg_destroy_decompress(&cinfo);
     return nullptr;
   }
@@ -276,8 +286,13 @@ Bitmap *decodeJpeg(FILE *file, long long length, int overscroll) {
   bmp = new Bitmap(w, cinfo.output_height, overscroll);
   while (cinfo.output_scanline < cinfo.output_height) {
     const int y = cinfo.output_scanline;
-    jpeg_read_scanlines(&cinfo, line, 1);
-    convert(pictureRow(bmp, y), line[0], w);
+    if (direct) {
+      JSAMPROW out = (JSAMPROW)pictureRow(bmp, y);
+      jpeg_read_scanlines(&cinfo, &out, 1);
+    } else {
+      jpeg_read_scanlines(&cinfo, line, 1);
+      convert(pictureRow(bmp, y), line[0], w);
+    }
   }
 
   jpeg_finish_decompress(&cinfo);

@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "Memory.h"
+
 Map::Map(int width, int height) {
   w = width < 1 ? 1 : width;
   h = height < 1 ? 1 : height;
-  data = new unsigned char[(size_t)w * (size_t)h];
+  data = (unsigned char *)Memory::allocate((size_t)w * (size_t)h);
   row = new unsigned char *[h];
   for (int y = 0; y < h; y++)
     row[y] = data + (size_t)y * (size_t)w;
@@ -14,7 +16,7 @@ Map::Map(int width, int height) {
 
 Map::~Map() {
   delete[] row;
-  delete[] data;
+  Memory::release(data, (size_t)w * (size_t)h);
 }
 
 void Map::clear(int c) {

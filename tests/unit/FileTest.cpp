@@ -44,6 +44,16 @@ void *operator new(size_t size) {
 void *operator new[](size_t size) {
   return allocate(size);
 }
+void *operator new(size_t size, std::align_val_t align) {
+  if (watching && size > largest)
+    largest = size;
+  if (void *p = std::aligned_alloc((size_t)align, size))
+    return p;
+  throw std::bad_alloc();
+}
+void operator delete(void *p, std::align_val_t) noexcept {
+  std::free(p);
+}
 void operator delete(void *p) noexcept {
   std::free(p);
 }
