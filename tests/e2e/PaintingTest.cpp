@@ -244,3 +244,26 @@ TEST_F(Painting, UndoAndRedoWithTheKeyboard) {
   app.key("z", {"Control_L", "Shift_L"});
   EXPECT_TRUE(painted(result(both)) == both);
 }
+
+// Hovering shows the brush in the paint colour for the types drawn with the
+// brush, and nothing for the filled shapes; neither touches the image.
+TEST_F(Painting, HoverShowsTheBrushForBrushStrokesOnly) {
+  strokeType(0);
+  app.moveTo(pic_x + 50, pic_y + 60);
+  app.moveTo(pic_x + 51, pic_y + 61);
+  bool ok;
+  Shot s = app.waitFor(
+      [&](const Shot &s) {
+        return painted(s) == Cells{{51, 61}};
+      },
+      &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(s.at(pic_x + 51, pic_y + 61), red);
+  app.key("Escape");
+  EXPECT_TRUE(painted(app.settle()).empty());
+
+  strokeType(5);
+  app.moveTo(pic_x + 50, pic_y + 60);
+  app.moveTo(pic_x + 51, pic_y + 61);
+  EXPECT_TRUE(painted(app.settle()).empty());
+}
