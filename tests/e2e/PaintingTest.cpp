@@ -267,3 +267,36 @@ TEST_F(Painting, HoverShowsTheBrushForBrushStrokesOnly) {
   app.moveTo(pic_x + 51, pic_y + 61);
   EXPECT_TRUE(painted(app.settle()).empty());
 }
+
+// Clone painting: Shift+click picks the source, which the canvas marks with
+// a cross; the next stroke copies from the source at the fixed offset.
+TEST_F(Painting, CloneCopiesFromTheSourcePickedWithShiftClick) {
+  strokeType(5);
+  dragPicture(20, 20, 40, 40);
+  result(cellsOf([](Map &m) { m.rectfill(20, 20, 40, 40, 255); }));
+  app.click(160 + 46 + 12, 536 + 8 + 12); // the clone toggle
+
+  app.moveTo(pic_x + 30, pic_y + 30);
+  app.keyDown("Shift_L");
+  app.press(1);
+  app.release(1);
+  app.keyUp("Shift_L");
+  // The cross over the source: XOR on red, so its arms are not red.
+  bool ok;
+  app.waitFor(
+      [&](const Shot &s) { return s.at(pic_x + 30 + 8, pic_y + 30) != red; },
+      &ok);
+  EXPECT_TRUE(ok);
+
+  // A rectangle whose top-left corner is painted at the source's offset
+  // (+100, +50) copies the red square's corner region.
+  dragPicture(130, 80, 150, 100);
+  app.click(160 + 46 + 12, 536 + 8 + 12); // clone off: no cross
+  const Cells expected = cellsOf([](Map &m) {
+    m.rectfill(20, 20, 40, 40, 255);
+    m.rectfill(130, 80, 140, 90, 255);
+  });
+  const Shot s = result(expected);
+  s.save("paint-clone");
+  EXPECT_TRUE(painted(s) == expected);
+}
