@@ -8,15 +8,16 @@
 namespace {
 const int screen_w = 1920, screen_h = 1080;
 
-// A deterministic picture with a mix of opaque and translucent pixels, as a
-// photograph with a few transparent areas would have.
-Bitmap *picture(int w, int h) {
+// A deterministic picture, opaque like a photograph or, with translucent,
+// with an eighth of its area in translucent blocks.
+Bitmap *picture(int w, int h, bool translucent = false) {
   Bitmap *b = new Bitmap(w, h);
   unsigned s = 1;
   for (int y = 0; y < h; y++)
     for (int x = 0; x < w; x++) {
       s = s * 1664525u + 1013904223u;
-      const unsigned a = (x / 64 + y / 64) % 8 == 0 ? (s >> 24) : 255;
+      const unsigned a =
+          translucent && (x / 64 + y / 64) % 8 == 0 ? (s >> 24) : 255;
       b->row[y][x] = (int)((s >> 8 & 0xffffff) | a << 24);
     }
   return b;
@@ -40,9 +41,7 @@ BENCHMARK(BM_MemcpyScreen);
 
 // A canvas redraw: the view of a large picture at a zoom, into a full-screen
 // back buffer, as the canvas computes its source size.
-void BM_PointStretch(benchmark::State &state) {
-  const float zoom = state.range(0) / 100.0f;
-  static Bitmap *src = picture(8192, 8192);
+void stretchView(benchmark::State &state, Bitmap *src, float zoom) {
   Bitmap dest(screen_w, screen_h);
   const int sw = std::min(src->w, (int)(screen_w / zoom) + 2);
   const int sh = std::min(src->h, (int)(screen_h / zoom) + 2);
@@ -56,7 +55,18 @@ void BM_PointStretch(benchmark::State &state) {
   state.SetBytesProcessed((int64_t)state.iterations() * screen_w * screen_h *
                           4);
 }
+
+void BM_PointStretch(benchmark::State &state) {
+  static Bitmap *src = picture(8192, 8192);
+  stretchView(state, src, state.range(0) / 100.0f);
+}
 BENCHMARK(BM_PointStretch)->Arg(25)->Arg(100)->Arg(400)->Arg(1600);
+
+void BM_PointStretchTranslucent(benchmark::State &state) {
+  static Bitmap *src = picture(8192, 8192, true);
+  stretchView(state, src, state.range(0) / 100.0f);
+}
+BENCHMARK(BM_PointStretchTranslucent)->Arg(100);
 
 // The pan overview: the whole picture into the view.
 void BM_FastStretch(benchmark::State &state) {
