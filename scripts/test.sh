@@ -39,7 +39,7 @@ build_tree() {
   local build="$1"
   shift
   cmake -S "$root" -B "$build" "$@" >/dev/null || return 1
-  cmake --build "$build" -j"$jobs" 2>&1 | grep -E "warning|error" && return 1
+  cmake --build "$build" -j"$jobs" 2>&1 | grep -E "warning:|error:" && return 1
   test "${PIPESTATUS[0]}" -eq 0
 }
 
