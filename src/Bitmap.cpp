@@ -158,6 +158,18 @@ void Bitmap::clip(int *x1, int *y1, int *x2, int *y2) {
     *y2 = clip_bottom;
 }
 
+bool Bitmap::clipCorners(int *x1, int *y1, int *x2, int *y2) {
+  if (*x1 > *x2)
+    std::swap(*x1, *x2);
+  if (*y1 > *y2)
+    std::swap(*y1, *y2);
+  if (*x2 < clip_left || *x1 > clip_right || *y2 < clip_top ||
+      *y1 > clip_bottom)
+    return false;
+  clip(x1, y1, x2, y2);
+  return true;
+}
+
 void Bitmap::setClip(int x1, int y1, int x2, int y2) {
   clip_left = x1;
   clip_top = y1;
@@ -385,13 +397,8 @@ void Bitmap::fastStretch(Bitmap *dest, int xs1, int ys1, int ws, int hs,
 }
 
 void Bitmap::xorRect(int x1, int y1, int x2, int y2) {
-  if (x1 > x2)
-    std::swap(x1, x2);
-  if (y1 > y2)
-    std::swap(y1, y2);
-  if (x2 < clip_left || x1 > clip_right || y2 < clip_top || y1 > clip_bottom)
+  if (!clipCorners(&x1, &y1, &x2, &y2))
     return;
-  clip(&x1, &y1, &x2, &y2);
   for (int x = x1; x <= x2; x++) {
     row[y1][x] ^= xorValue(x, y1);
     row[y2][x] ^= xorValue(x, y2);
@@ -404,11 +411,8 @@ void Bitmap::xorRect(int x1, int y1, int x2, int y2) {
 }
 
 void Bitmap::xorRectfill(int x1, int y1, int x2, int y2) {
-  if (x1 > x2)
-    std::swap(x1, x2);
-  if (y1 > y2)
-    std::swap(y1, y2);
-  clip(&x1, &y1, &x2, &y2);
+  if (!clipCorners(&x1, &y1, &x2, &y2))
+    return;
   for (int y = y1; y <= y2; y++)
     for (int x = x1; x <= x2; x++)
       row[y][x] ^= xorValue(x, y);

@@ -58,6 +58,9 @@ public:
 
 private:
   void allocate(int width, int height, int *pixels);
+  // Orders the corners of a rectangle given in any order and clips it; false
+  // when nothing of it lies inside the clip rectangle.
+  bool clipCorners(int *x1, int *y1, int *x2, int *y2);
   bool owns_data;
 };
 

@@ -80,13 +80,8 @@ void Bitmap::line(int x1, int y1, int x2, int y2, int c, int t) {
 }
 
 void Bitmap::rect(int x1, int y1, int x2, int y2, int c, int t) {
-  if (x1 > x2)
-    std::swap(x1, x2);
-  if (y1 > y2)
-    std::swap(y1, y2);
-  if (x2 < clip_left || x1 > clip_right || y2 < clip_top || y1 > clip_bottom)
+  if (!clipCorners(&x1, &y1, &x2, &y2))
     return;
-  clip(&x1, &y1, &x2, &y2);
   int *top = row[y1];
   int *bottom = row[y2];
   for (int x = x1; x <= x2; x++)
@@ -103,11 +98,8 @@ void Bitmap::rect(int x1, int y1, int x2, int y2, int c, int t) {
 }
 
 void Bitmap::rectfill(int x1, int y1, int x2, int y2, int c, int t) {
-  if (x1 > x2)
-    std::swap(x1, x2);
-  if (y1 > y2)
-    std::swap(y1, y2);
-  clip(&x1, &y1, &x2, &y2);
+  if (!clipCorners(&x1, &y1, &x2, &y2))
+    return;
   for (int y = y1; y <= y2; y++) {
     int *p = row[y];
     for (int x = x1; x <= x2; x++)

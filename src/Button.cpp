@@ -10,13 +10,8 @@ Button::Button(Fl_Group *g, int x, int y, int w, int h, const char *label,
                const unsigned char *png, Fl_Callback *cb)
     : Fl_Button(x, y, w, h, label), var(0), group(g) {
   bitmap = Widget::loadImage(png);
-  image = new Fl_RGB_Image(reinterpret_cast<const uchar *>(bitmap->data),
-                           bitmap->w, bitmap->h, 4);
-  Widget::place(this, g, x, y, w, h);
-  tooltip(label);
-  user_data(&var);
-  if (cb)
-    callback(cb, &var);
+  image = Widget::imageOf(bitmap);
+  Widget::attach(this, g, x, y, w, h, &var, cb);
 }
 
 Button::~Button() {
@@ -25,17 +20,16 @@ Button::~Button() {
 }
 
 void Button::draw() {
-  drawIcon(this, image, value() == 1);
+  drawIcon(value() == 1);
 }
 
-void Button::drawIcon(Fl_Widget *button, Fl_RGB_Image *image, bool pressed) {
-  const int x = button->x(), y = button->y();
-  const int w = button->w(), h = button->h();
-  fl_draw_box(FL_FLAT_BOX, x, y, w, h,
+void Button::drawIcon(bool pressed) {
+  fl_draw_box(FL_FLAT_BOX, x(), y(), w(), h(),
               pressed ? Project::fltk_theme_highlight_color
                       : FL_BACKGROUND_COLOR);
-  fl_push_clip(x, y, w, h);
-  image->draw(pressed ? x + 1 : x, pressed ? y + 1 : y);
+  fl_push_clip(x(), y(), w(), h());
+  image->draw(pressed ? x() + 1 : x(), pressed ? y() + 1 : y());
   fl_pop_clip();
-  fl_draw_box(pressed ? FL_DOWN_FRAME : FL_UP_FRAME, x, y, w, h, FL_BLACK);
+  fl_draw_box(pressed ? FL_DOWN_FRAME : FL_UP_FRAME, x(), y(), w(), h(),
+              FL_BLACK);
 }

@@ -23,9 +23,10 @@ public:
 
   void draw() override;
 
+protected:
   // The icon button look, shared with ToggleButton: highlighted and shifted
   // by a pixel while pressed.
-  static void drawIcon(Fl_Widget *button, Fl_RGB_Image *image, bool pressed);
+  void drawIcon(bool pressed);
 };
 
 #endif

@@ -12,14 +12,13 @@
 #include "CheckBox.h"
 #include "DialogWindow.h"
 #include "Gui.h"
+#include "Images.h"
 #include "InputInt.h"
 #include "Palette.h"
 #include "Project.h"
 #include "Version.h"
 #include "View.h"
 #include "Widget.h"
-
-extern const unsigned char images_logo_large_png[];
 
 namespace {
 void hideWindow(Fl_Widget *, void *data) {

@@ -2,31 +2,13 @@
 
 #include <FL/Fl.H>
 
-#include "Bitmap.h"
-#include "Button.h"
-#include "Widget.h"
-
 ToggleButton::ToggleButton(Fl_Group *g, int x, int y, int w, int h,
                            const char *label, const unsigned char *png,
                            Fl_Callback *cb)
-    : Fl_Button(x, y, w, h, label), var(0), group(g) {
-  bitmap = Widget::loadImage(png);
-  image = new Fl_RGB_Image(reinterpret_cast<const uchar *>(bitmap->data),
-                           bitmap->w, bitmap->h, 4);
-  Widget::place(this, g, x, y, w, h);
-  tooltip(label);
-  user_data(&var);
-  if (cb)
-    callback(cb, &var);
-}
-
-ToggleButton::~ToggleButton() {
-  delete image;
-  delete bitmap;
-}
+    : Button(g, x, y, w, h, label, png, cb) {}
 
 void ToggleButton::draw() {
-  Button::drawIcon(this, image, var == 1);
+  drawIcon(var == 1);
 }
 
 int ToggleButton::handle(int event) {

@@ -13,25 +13,14 @@
 #include "File.h"
 #include "Project.h"
 
-namespace {
-// The pixel layout is the bytes red, green, blue, alpha: the toolkit's RGBA,
-// so the image can show the bitmap's own memory.
-Fl_RGB_Image *viewOf(Bitmap *bmp) {
-  return new Fl_RGB_Image(reinterpret_cast<const uchar *>(bmp->data), bmp->w,
-                          bmp->h, 4);
-}
-} // namespace
-
 Widget::Widget(Fl_Group *g, int x, int y, int w, int h, const char *label,
                const unsigned char *png, int sx, int sy, Fl_Callback *cb)
     : Fl_Widget(x, y, w, h, label), var(0), stepx(sx), stepy(sy), group(g) {
   bitmap = loadImage(png);
-  image = viewOf(bitmap);
+  image = imageOf(bitmap);
   highlight = new Bitmap(bitmap->w, bitmap->h);
   bitmap->blit(highlight, 0, 0, 0, 0, bitmap->w, bitmap->h);
-  highlight_image = viewOf(highlight);
-  place(this, g, x, y, w, h);
-  tooltip(label);
+  highlight_image = imageOf(highlight);
   use_highlight = stepx > 0 && stepy > 0;
 
   Blend::set(Blend::LIGHTEN);
@@ -39,9 +28,7 @@ Widget::Widget(Fl_Group *g, int x, int y, int w, int h, const char *label,
                       Project::theme_highlight_color, 96);
   Blend::set(Blend::NORMAL);
 
-  user_data(&var);
-  if (cb)
-    callback(cb, &var);
+  attach(this, g, x, y, w, h, &var, cb);
 }
 
 Widget::Widget(Fl_Group *g, int x, int y, int w, int h, const char *label,
@@ -50,12 +37,8 @@ Widget::Widget(Fl_Group *g, int x, int y, int w, int h, const char *label,
       bitmap(new Bitmap(w, h)), highlight(nullptr), image(nullptr),
       highlight_image(nullptr), use_highlight(false) {
   bitmap->clear((int)0xff000000);
-  image = viewOf(bitmap);
-  place(this, g, x, y, w, h);
-  tooltip(label);
-  user_data(&var);
-  if (cb)
-    callback(cb, &var);
+  image = imageOf(bitmap);
+  attach(this, g, x, y, w, h, &var, cb);
 }
 
 Widget::~Widget() {
@@ -149,6 +132,22 @@ void Widget::place(Fl_Widget *widget, Fl_Group *g, int x, int y, int w, int h) {
   int gx, gy;
   groupOrigin(g, &gx, &gy);
   widget->resize(x + gx, y + gy, w, h);
+}
+
+void Widget::attach(Fl_Widget *widget, Fl_Group *g, int x, int y, int w, int h,
+                    int *var, Fl_Callback *cb) {
+  place(widget, g, x, y, w, h);
+  widget->tooltip(widget->label());
+  widget->user_data(var);
+  if (cb)
+    widget->callback(cb, var);
+}
+
+// The pixel layout is the bytes red, green, blue, alpha: the toolkit's RGBA,
+// so the image can show the bitmap's own memory.
+Fl_RGB_Image *Widget::imageOf(Bitmap *bmp) {
+  return new Fl_RGB_Image(reinterpret_cast<const uchar *>(bmp->data), bmp->w,
+                          bmp->h, 4);
 }
 
 int Widget::labelWidth(Fl_Widget *widget) {

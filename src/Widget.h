@@ -46,6 +46,12 @@ public:
   static void groupOrigin(Fl_Group *g, int *gx, int *gy);
   // Moves a kit widget to (x, y) relative to g, at size w by h.
   static void place(Fl_Widget *widget, Fl_Group *g, int x, int y, int w, int h);
+  // Places an icon widget, shows its label as the tooltip and hands var to
+  // its callback (cb may be null).
+  static void attach(Fl_Widget *widget, Fl_Group *g, int x, int y, int w, int h,
+                     int *var, Fl_Callback *cb);
+  // An image showing the bitmap's pixels in place; it must not outlive bmp.
+  static Fl_RGB_Image *imageOf(Bitmap *bmp);
   // The label's width as the toolkit draws it; 0 for an empty label.
   static int labelWidth(Fl_Widget *widget);
 };

@@ -1,7 +1,6 @@
 #include "App.h"
 
 #include <X11/Xatom.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <png.h>
 #include <signal.h>
@@ -12,18 +11,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
-namespace {
-double now() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
+#include "XUtil.h"
 
+namespace {
 void pause(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
@@ -33,27 +28,6 @@ std::string readFile(const std::string &path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-Window findNamed(Display *dpy, Window w, const char *name) {
-  char *wm_name = nullptr;
-  if (XFetchName(dpy, w, &wm_name) && wm_name) {
-    const bool match = std::strcmp(wm_name, name) == 0;
-    XFree(wm_name);
-    XWindowAttributes a;
-    if (match && XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable)
-      return w;
-  }
-  Window root, parent, *children = nullptr;
-  unsigned n = 0;
-  Window found = 0;
-  if (XQueryTree(dpy, w, &root, &parent, &children, &n)) {
-    for (unsigned i = 0; i < n && !found; i++)
-      found = findNamed(dpy, children[i], name);
-    if (children)
-      XFree(children);
-  }
-  return found;
 }
 
 int ignoreErrors(Display *, XErrorEvent *) {
@@ -313,22 +287,7 @@ bool App::drop(int x, int y, const std::string &text) {
 }
 
 Shot App::shot() {
-  Shot s;
-  XWindowAttributes a;
-  if (!XGetWindowAttributes(dpy, win, &a))
-    return s;
-  XImage *img =
-      XGetImage(dpy, win, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-  if (!img)
-    return s;
-  s.w = a.width;
-  s.h = a.height;
-  s.px.resize((size_t)s.w * s.h);
-  for (int y = 0; y < s.h; y++)
-    for (int x = 0; x < s.w; x++)
-      s.px[(size_t)y * s.w + x] = XGetPixel(img, x, y) & 0xffffff;
-  XDestroyImage(img);
-  return s;
+  return grab(dpy, win);
 }
 
 Shot App::waitFor(const std::function<bool(const Shot &)> &pred, bool *ok,

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -11,6 +10,7 @@
 #include "App.h"
 #include "Ui.h"
 #include "Windows.h"
+#include "XUtil.h"
 
 // Random real input to the main window for a bounded time: clicks, drags,
 // the wheel and keys all over it, every tool, list and menu command that
@@ -21,11 +21,6 @@
 // PELMORA_ROBUSTNESS_SECONDS sets the time (default 40), and
 // PELMORA_ROBUSTNESS_SEED replays a run; the seed is printed either way.
 namespace {
-double now() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
 double envSeconds() {
   const char *s = std::getenv("PELMORA_ROBUSTNESS_SECONDS");
   return s ? std::atof(s) : 40;

@@ -1,24 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <random>
-#include <string>
 
 #include "Bitmap.h"
 #include "Blend.h"
 #include "BlendMix.h"
 #include "Pixel.h"
+#include "TestUtil.h"
 
 namespace {
-std::string rgba(int c) {
-  char s[48];
-  std::snprintf(s, sizeof s, "(%d, %d, %d, %d)", getr(c), getg(c), getb(c),
-                geta(c));
-  return s;
-}
-
 // Restores Normal after each test, as the painting code does after a stroke.
 class BlendTest : public ::testing::Test {
 protected:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -13,15 +12,9 @@
 #include "Blend.h"
 #include "Map.h"
 #include "Pixel.h"
+#include "TestUtil.h"
 
 namespace {
-std::string rgba(int c) {
-  char s[48];
-  std::snprintf(s, sizeof s, "(%d, %d, %d, %d)", getr(c), getg(c), getb(c),
-                geta(c));
-  return s;
-}
-
 int distance(int c, int old_color) {
   const int dr = getr(c) - getr(old_color), dg = getg(c) - getg(old_color);
   const int db = getb(c) - getb(old_color), da = geta(c) - geta(old_color);

@@ -3,10 +3,23 @@
 
 #include <FL/Fl.H>
 
+#include <cstdio>
+#include <string>
+
+#include "Pixel.h"
+
 // The dark theme's border colours, as the program sets them at start-up.
 inline void useDarkTheme() {
   Fl::set_color(49, 80, 80, 80);
   Fl::set_color(7, 64, 64, 64);
+}
+
+// A pixel as its channels, for failure messages that can be read.
+inline std::string rgba(int c) {
+  char s[48];
+  std::snprintf(s, sizeof s, "(%d, %d, %d, %d)", getr(c), getg(c), getb(c),
+                geta(c));
+  return s;
 }
 
 // A small deterministic generator for test pictures.

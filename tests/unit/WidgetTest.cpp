@@ -14,6 +14,7 @@
 #include "CheckBox.h"
 #include "DialogWindow.h"
 #include "Group.h"
+#include "Images.h"
 #include "InputFloat.h"
 #include "InputInt.h"
 #include "InputText.h"
@@ -21,11 +22,6 @@
 #include "StaticText.h"
 #include "ToggleButton.h"
 #include "Widget.h"
-
-extern const unsigned char images_size_png[];
-extern const unsigned char images_stroke_png[];
-extern const unsigned char images_logo_large_png[];
-extern const unsigned char images_zoom_fit_png[];
 
 namespace {
 int calls;
