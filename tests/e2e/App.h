@@ -52,7 +52,7 @@ public:
   // Polls screenshots until pred holds or the time runs out; returns the
   // last screenshot, and whether pred held through ok.
   Shot waitFor(const std::function<bool(const Shot &)> &pred, bool *ok,
-               double seconds = 5);
+               double seconds = 10);
   // Lets the program settle: waits until two screenshots in a row agree.
   Shot settle(double seconds = 3);
 

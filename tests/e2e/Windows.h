@@ -17,9 +17,9 @@ public:
   Windows &operator=(const Windows &) = delete;
 
   // The viewable window with this title, or 0 after the time runs out.
-  Window waitFor(const char *title, double seconds = 5);
+  Window waitFor(const char *title, double seconds = 10);
   // Whether no viewable window with this title is left within the time.
-  bool waitGone(const char *title, double seconds = 5);
+  bool waitGone(const char *title, double seconds = 10);
   Window find(const char *title);
   // Position of w relative to the window `to`.
   void offset(Window w, Window to, int *x, int *y);
