@@ -35,14 +35,10 @@ inline int swapRB(int c) {
   return (c & (int)0xff00ff00) | ((c & 0xff) << 16) | ((c >> 16) & 0xff);
 }
 
-// Composites c over the checkerboard square at output position (x, y): dark
-// grey 96 where (x >> 4) ^ (y >> 4) is even, light grey 160 otherwise.
+// Shows c over the checkerboard, its transparency as the checkerboard's
+// weight.
 inline int checker(int c, int x, int y) {
-  const int g = (((x >> 4) ^ (y >> 4)) & 1) ? 0xa0 : 0x60;
-  const int k = 255 - geta(c);
-  const int rb = (mulShift8((g | g << 16) - (c & 0xff00ff), k) + c) & 0xff00ff;
-  const int gg = (mulShift8((g << 8) - (c & 0xff00), k) + c) & 0xff00;
-  return rb | gg | (int)0xff000000;
+  return overCheckerboard(c, x, y, 255 - geta(c));
 }
 
 // Output pixels are produced in short spans: a span that is wholly opaque

@@ -24,6 +24,10 @@ public:
   void clip(int *x1, int *y1, int *x2, int *y2);
   void setClip(int x1, int y1, int x2, int y2);
   int getpixel(int x, int y);
+  bool inClip(int x, int y) const {
+    return x >= clip_left && x <= clip_right && y >= clip_top &&
+           y <= clip_bottom;
+  }
   void blit(Bitmap *dest, int sx, int sy, int dx, int dy, int ww, int hh);
   void mirror();
   void flip();

@@ -113,7 +113,7 @@ void Bitmap::setpixel(const int &x, const int &y, const int &c) {
 
 void Bitmap::setpixelSolid(const int &x, const int &y, const int &c,
                            const int &t) {
-  if (x < clip_left || x > clip_right || y < clip_top || y > clip_bottom)
+  if (!inClip(x, y))
     return;
   blend(row[y][x], c, t);
 }
@@ -152,7 +152,7 @@ inline int cloneColor(Bitmap *bmp, const int &sx, const int &sy) {
 
 void Bitmap::setpixelClone(const int &x, const int &y, const int &,
                            const int &t) {
-  if (x < clip_left || x > clip_right || y < clip_top || y > clip_bottom)
+  if (!inClip(x, y))
     return;
   int sx, sy;
   cloneSource(x, y, &sx, &sy);

@@ -151,7 +151,7 @@ void Bitmap::fill(int x, int y, int new_color, int old_color, int range) {
     return;
   // A seed outside the clip rectangle could only reach the picture through
   // the border, which the fill must never cross.
-  if (x < clip_left || x > clip_right || y < clip_top || y > clip_bottom)
+  if (!inClip(x, y))
     return;
 
   const Matcher match = {getr(old_color),       getg(old_color),

@@ -10,8 +10,7 @@
 void Fill::push(View *view) {
   Bitmap *bmp = Project::bmp;
   const int x = view->image_x, y = view->image_y;
-  if (x < bmp->clip_left || x > bmp->clip_right || y < bmp->clip_top ||
-      y > bmp->clip_bottom)
+  if (!bmp->inClip(x, y))
     return;
   Undo::push();
   const Brush *brush = Project::brush;

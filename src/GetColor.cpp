@@ -9,8 +9,7 @@ namespace {
 void pick(View *view) {
   Bitmap *bmp = Project::bmp;
   const int x = view->image_x, y = view->image_y;
-  if (x < bmp->clip_left || x > bmp->clip_right || y < bmp->clip_top ||
-      y > bmp->clip_bottom)
+  if (!bmp->inClip(x, y))
     return;
   const int c = bmp->getpixel(x, y);
   Gui::updateColor(c);

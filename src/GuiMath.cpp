@@ -65,14 +65,6 @@ void formatZoom(float zoom, char *text, size_t size) {
 }
 
 int swatchPixel(int color, int trans, int x, int y) {
-  const int grey = ((x >> 4) ^ (y >> 4)) & 1 ? 160 : 96;
-  const int g_rb = grey | grey << 16;
-  const int g_g = grey << 8;
-  // [00000000 BBBBBBBB 00000000 RRRRRRRR] and [.. GGGGGGGG 00000000]: two
-  // channels per multiply, the checkerboard weighted by trans.
-  const int rb =
-      (mulShift8(g_rb - (color & 0xff00ff), trans) + color) & 0xff00ff;
-  const int g = (mulShift8(g_g - (color & 0xff00), trans) + color) & 0xff00;
-  return rb | g | (int)0xff000000;
+  return overCheckerboard(color, x, y, trans);
 }
 } // namespace Gui

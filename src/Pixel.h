@@ -29,12 +29,6 @@ inline int getl(int c) {
   return (76 * getr(c) + 150 * getg(c) + 29 * getb(c)) / 255;
 }
 
-// A product of two 8-bit quantities brought back to 8 bits, divided by 255
-// and truncated toward zero (also for negative products).
-inline int scale255(int a, int b) {
-  return a * b / 255;
-}
-
 // A toolkit colour (red, green, blue in the top three bytes) as an opaque
 // pixel, as the theme greys are turned into pixels.
 inline int fltkToPixel(unsigned c) {
@@ -47,6 +41,18 @@ inline int fltkToPixel(unsigned c) {
 // two's-complement wrap-around, and only the masked low 24 bits are kept.
 inline int mulShift8(int a, int k) {
   return (int)((unsigned)a * (unsigned)k) >> 8;
+}
+
+// c over the 16-pixel display checkerboard at position (x, y) with the
+// checkerboard's weight k (0..255): dark grey 96 where (x >> 4) ^ (y >> 4) is
+// even, light grey 160 otherwise. Two channels per multiply, red and blue in
+// [00000000 BBBBBBBB 00000000 RRRRRRRR], green in [.. GGGGGGGG 00000000];
+// the result is opaque.
+inline int overCheckerboard(int c, int x, int y, int k) {
+  const int g = (((x >> 4) ^ (y >> 4)) & 1) ? 0xa0 : 0x60;
+  const int rb = (mulShift8((g | g << 16) - (c & 0xff00ff), k) + c) & 0xff00ff;
+  const int gg = (mulShift8((g << 8) - (c & 0xff00), k) + c) & 0xff00;
+  return rb | gg | (int)0xff000000;
 }
 
 #endif

@@ -30,8 +30,14 @@ bool toolActive() {
   return Project::tool && Project::tool->isActive();
 }
 
-int backgroundPixel(int index) {
-  return fltkToPixel(Fl::get_color((Fl_Color)index));
+// Clears the view's part of the screen-sized back buffer, the only part
+// ever shown, to the theme's second background colour.
+void clearView(Bitmap *back_buffer, int w, int h) {
+  const int background = fltkToPixel(Fl::get_color(FL_BACKGROUND2_COLOR));
+  const int cw = std::min(w, back_buffer->w);
+  const int ch = std::min(h, back_buffer->h);
+  for (int y = 0; y < ch; y++)
+    std::fill(back_buffer->row[y], back_buffer->row[y] + cw, background);
 }
 
 // Grid shading on packed values: lightening pulls each channel toward 255,
@@ -107,12 +113,7 @@ void View::render(int sw, int sh) {
     overx = dw - w();
     overy = dh - h();
   }
-  // Only the view's part of the screen-sized buffer is ever shown.
-  const int background = backgroundPixel(FL_BACKGROUND2_COLOR);
-  const int cw = std::min(w(), back_buffer->w);
-  const int ch = std::min(h(), back_buffer->h);
-  for (int y = 0; y < ch; y++)
-    std::fill(back_buffer->row[y], back_buffer->row[y] + cw, background);
+  clearView(back_buffer, w(), h());
   bmp->pointStretch(back_buffer, ox, oy, sw, sh, 0, 0, dw, dh, overx, overy,
                     swap_rb);
   if (show_grid)
@@ -357,10 +358,7 @@ void View::beginMove() {
   box_w = std::max(box_w, 1);
   box_h = std::max(box_h, 1);
 
-  const int background = backgroundPixel(FL_BACKGROUND2_COLOR);
-  for (int y = 0; y < std::min(vh, back_buffer->h); y++)
-    std::fill(back_buffer->row[y],
-              back_buffer->row[y] + std::min(vw, back_buffer->w), background);
+  clearView(back_buffer, vw, vh);
   if (nav_w > 0 && nav_h > 0)
     Project::bmp->fastStretch(back_buffer, 0, 0, bmp->w, bmp->h, nav_x, nav_y,
                               nav_w, nav_h, swap_rb);
