@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Bitmap.h"
+#include "raster/Bitmap.h"
 
 namespace {
 const int screen_w = 1920, screen_h = 1080;

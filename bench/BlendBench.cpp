@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "Bitmap.h"
-#include "Blend.h"
 #include "FillPicture.h"
+#include "raster/Bitmap.h"
+#include "raster/Blend.h"
 
 // Blend::current once per pixel over a 4096 x 4096 picture, each mode in
 // turn, beside a plain copy of the same pixels. Every pixel is written as the

@@ -11,8 +11,8 @@
 #include <jpeglib.h>
 #include <png.h>
 
-#include "Bitmap.h"
-#include "File.h"
+#include "file/File.h"
+#include "raster/Bitmap.h"
 
 // Loading a 4096 x 4096 picture from each format, beside the bare decode of
 // the same file by libpng or libjpeg into one plain row buffer (the floor the

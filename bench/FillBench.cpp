@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "Bitmap.h"
-#include "Blend.h"
 #include "FillPicture.h"
+#include "raster/Bitmap.h"
+#include "raster/Blend.h"
 
 // Flood fill of a 4096 x 4096 picture (64-pixel border) from its centre: a
 // flat picture, which the fill covers completely, and the noise "photograph"

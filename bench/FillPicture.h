@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "Bitmap.h"
-#include "Pixel.h"
+#include "raster/Bitmap.h"
+#include "raster/Pixel.h"
 
 // A deterministic stand-in for a photograph, shared by the fill benchmark and
 // the helper that hands the same picture to ImageMagick: per channel, smooth

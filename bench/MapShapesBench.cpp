@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "Map.h"
+#include "raster/Map.h"
 
 #include <cmath>
 #include <cstring>

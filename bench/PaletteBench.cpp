@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "Palette.h"
+#include "palette/Palette.h"
 
 // The lookup table is rebuilt at start-up and on every preset.
 static void BM_FillTable332(benchmark::State &state) {

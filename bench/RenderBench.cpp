@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "../tests/unit/FineAirbrushReference.h"
-#include "Bitmap.h"
-#include "Blend.h"
-#include "Brush.h"
-#include "Gui.h"
-#include "Map.h"
-#include "Project.h"
-#include "Render.h"
-#include "Stroke.h"
-#include "Undo.h"
+#include "app/Project.h"
+#include "paint/Brush.h"
+#include "paint/Render.h"
+#include "paint/Stroke.h"
+#include "paint/Undo.h"
+#include "raster/Bitmap.h"
+#include "raster/Blend.h"
+#include "raster/Map.h"
+#include "ui/Gui.h"
 
 namespace {
 // A 1200 x 1200 picture; the stroke is built once and its map and rectangle

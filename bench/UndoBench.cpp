@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "Bitmap.h"
-#include "Project.h"
-#include "Undo.h"
+#include "app/Project.h"
+#include "paint/Undo.h"
+#include "raster/Bitmap.h"
 
 namespace {
 // A 4096 x 4096 storage (the picture plus its border).

@@ -4,7 +4,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 
-#include "BackBuffer.h"
+#include "canvas/BackBuffer.h"
 
 namespace {
 // The canvas's window copy: a full 1920 x 1080 back buffer to a window of

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "Bitmap.h"
-#include "File.h"
+#include "file/File.h"
+#include "raster/Bitmap.h"
 
 // The readers take a path, so each input is written to one scratch file per
 // process (in TMPDIR, normally a tmpfs) and read back from there.

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "File.h"
+#include "file/File.h"
 
 // Decoding never lengthens the text and keeps every byte that is not part of
 // an escape.

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "../FillPicture.h"
-#include "Bitmap.h"
+#include "raster/Bitmap.h"
 
 namespace {
 const int border = 64;

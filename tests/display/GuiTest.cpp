@@ -10,21 +10,21 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Bitmap.h"
-#include "Blend.h"
-#include "Brush.h"
-#include "Dialog.h"
-#include "Gui.h"
-#include "GuiItems.h"
-#include "GuiMath.h"
-#include "InputText.h"
-#include "Palette.h"
-#include "Pixel.h"
-#include "Project.h"
-#include "StaticText.h"
-#include "Undo.h"
-#include "View.h"
-#include "Widget.h"
+#include "app/Project.h"
+#include "canvas/View.h"
+#include "paint/Brush.h"
+#include "paint/Undo.h"
+#include "palette/Palette.h"
+#include "raster/Bitmap.h"
+#include "raster/Blend.h"
+#include "raster/Pixel.h"
+#include "ui/Dialog.h"
+#include "ui/Gui.h"
+#include "ui/GuiItems.h"
+#include "ui/GuiMath.h"
+#include "ui/kit/InputText.h"
+#include "ui/kit/StaticText.h"
+#include "ui/kit/Widget.h"
 
 using namespace Gui::Items;
 

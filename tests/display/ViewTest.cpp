@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "Bitmap.h"
-#include "Project.h"
-#include "View.h"
+#include "app/Project.h"
+#include "canvas/View.h"
+#include "raster/Bitmap.h"
 
 namespace {
 class ViewTest : public testing::Test {

@@ -5,8 +5,8 @@
 
 #include "App.h"
 #include "Layout.h"
-#include "Map.h"
 #include "Ui.h"
+#include "raster/Map.h"
 
 // Painting with the mouse in the real window, checked on the image's pixels:
 // at 1:1 from the origin the canvas shows picture pixel (x, y) at view

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "Pixel.h"
+#include "raster/Pixel.h"
 
 namespace {
 const int black = (int)0xff000000;

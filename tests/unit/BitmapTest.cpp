@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "Bitmap.h"
-#include "Map.h"
 #include "TestUtil.h"
+#include "raster/Bitmap.h"
+#include "raster/Map.h"
 
 namespace {
 const int border_grey = (int)0xff404040;

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <random>
 
-#include "Bitmap.h"
-#include "Blend.h"
-#include "BlendMix.h"
-#include "Pixel.h"
 #include "TestUtil.h"
+#include "raster/Bitmap.h"
+#include "raster/Blend.h"
+#include "raster/BlendMix.h"
+#include "raster/Pixel.h"
 
 namespace {
 // Restores Normal after each test, as the painting code does after a stroke.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Version.h"
+#include "app/Version.h"
 
 namespace {
 struct Result {

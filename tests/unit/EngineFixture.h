@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "Bitmap.h"
-#include "Blend.h"
-#include "Brush.h"
-#include "Clone.h"
-#include "Gui.h"
-#include "Map.h"
-#include "Project.h"
-#include "Stroke.h"
-#include "Undo.h"
+#include "app/Project.h"
+#include "paint/Brush.h"
+#include "paint/Clone.h"
+#include "paint/Stroke.h"
+#include "paint/Undo.h"
+#include "raster/Bitmap.h"
+#include "raster/Blend.h"
+#include "raster/Map.h"
+#include "ui/Gui.h"
 
 // A fresh 640 x 480 project with default brush, stroke, clone and paint
 // settings, so that tests of the painting engine do not leak state.

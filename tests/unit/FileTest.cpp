@@ -17,11 +17,11 @@
 #include <png.h>
 #include <zlib.h>
 
-#include "Bitmap.h"
-#include "File.h"
-#include "Map.h"
-#include "Project.h"
-#include "Undo.h"
+#include "app/Project.h"
+#include "file/File.h"
+#include "paint/Undo.h"
+#include "raster/Bitmap.h"
+#include "raster/Map.h"
 
 // The largest single allocation made while `watching` is set, so that the
 // hostile-header tests can show that nothing large was requested.

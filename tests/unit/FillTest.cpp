@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "Bitmap.h"
-#include "Blend.h"
-#include "Map.h"
-#include "Pixel.h"
 #include "TestUtil.h"
+#include "raster/Bitmap.h"
+#include "raster/Blend.h"
+#include "raster/Map.h"
+#include "raster/Pixel.h"
 
 namespace {
 int distance(int c, int old_color) {

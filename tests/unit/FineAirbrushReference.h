@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Map.h"
+#include "raster/Map.h"
 
 // Fine Airbrush the slow way, as the rule is stated: collect the edge cells
 // into lists that wrap at 1,048,576 entries, then search the whole list for

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "GuiMath.h"
-#include "Pixel.h"
+#include "raster/Pixel.h"
+#include "ui/GuiMath.h"
 
 namespace {
 struct HexCase {

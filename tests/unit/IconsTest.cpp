@@ -6,9 +6,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Bitmap.h"
-#include "File.h"
-#include "Images.h"
+#include "file/File.h"
+#include "raster/Bitmap.h"
+#include "ui/Images.h"
 
 namespace {
 struct Icon {

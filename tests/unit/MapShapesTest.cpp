@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Map.h"
+#include "raster/Map.h"
 
 #include <algorithm>
 #include <climits>

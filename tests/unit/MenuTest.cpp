@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Gui.h"
+#include "ui/Gui.h"
 
 namespace {
 struct Entry {

@@ -9,11 +9,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "Bitmap.h"
-#include "Octree.h"
-#include "Palette.h"
-#include "Pixel.h"
-#include "Widget.h"
+#include "palette/Octree.h"
+#include "palette/Palette.h"
+#include "raster/Bitmap.h"
+#include "raster/Pixel.h"
+#include "ui/kit/Widget.h"
 
 namespace {
 std::string hex(int c) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Bitmap.h"
-#include "Map.h"
-#include "Project.h"
 #include "TestUtil.h"
+#include "app/Project.h"
+#include "raster/Bitmap.h"
+#include "raster/Map.h"
 
 namespace {
 void expectMapMatchesImage() {

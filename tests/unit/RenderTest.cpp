@@ -7,9 +7,9 @@
 
 #include "EngineFixture.h"
 #include "FineAirbrushReference.h"
-#include "Math.h"
-#include "Pixel.h"
-#include "Render.h"
+#include "paint/Render.h"
+#include "raster/Math.h"
+#include "raster/Pixel.h"
 
 namespace {
 const int black = (int)0xff000000;

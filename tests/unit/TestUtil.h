@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "Pixel.h"
+#include "raster/Pixel.h"
 
 // The dark theme's border colours, as the program sets them at start-up.
 inline void useDarkTheme() {

@@ -1,5 +1,5 @@
 #include "EngineFixture.h"
-#include "Tool.h"
+#include "canvas/Tool.h"
 
 namespace {
 // Each change records an undo step and marks the image with its number.

@@ -8,20 +8,20 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Bitmap.h"
-#include "Blend.h"
-#include "Button.h"
-#include "CheckBox.h"
-#include "DialogWindow.h"
-#include "Group.h"
-#include "Images.h"
-#include "InputFloat.h"
-#include "InputInt.h"
-#include "InputText.h"
-#include "Separator.h"
-#include "StaticText.h"
-#include "ToggleButton.h"
-#include "Widget.h"
+#include "raster/Bitmap.h"
+#include "raster/Blend.h"
+#include "ui/Images.h"
+#include "ui/kit/Button.h"
+#include "ui/kit/CheckBox.h"
+#include "ui/kit/DialogWindow.h"
+#include "ui/kit/Group.h"
+#include "ui/kit/InputFloat.h"
+#include "ui/kit/InputInt.h"
+#include "ui/kit/InputText.h"
+#include "ui/kit/Separator.h"
+#include "ui/kit/StaticText.h"
+#include "ui/kit/ToggleButton.h"
+#include "ui/kit/Widget.h"
 
 namespace {
 int calls;

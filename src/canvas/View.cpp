@@ -1,0 +1,530 @@
+#include "canvas/View.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/Project.h"
+#include "canvas/BackBuffer.h"
+#include "canvas/Tool.h"
+#include "file/File.h"
+#include "paint/Clone.h"
+#include "paint/Stroke.h"
+#include "raster/Bitmap.h"
+#include "raster/Pixel.h"
+#include "ui/Gui.h"
+
+namespace {
+// The next draw copies the whole view even while a tool is active.
+bool ignore_tool = false;
+// Screen position of the clone cursor as last drawn.
+int oldx1 = 0, oldy1 = 0;
+
+const float zoom_max = 64.0f;
+const float zoom_min = 0.125f;
+
+bool toolActive() {
+  return Project::tool && Project::tool->isActive();
+}
+
+// Clears the view's part of the screen-sized back buffer, the only part
+// ever shown, to the theme's second background colour.
+void clearView(Bitmap *back_buffer, int w, int h) {
+  const int background = fltkToPixel(Fl::get_color(FL_BACKGROUND2_COLOR));
+  const int cw = std::min(w, back_buffer->w);
+  const int ch = std::min(h, back_buffer->h);
+  for (int y = 0; y < ch; y++)
+    std::fill(back_buffer->row[y], back_buffer->row[y] + cw, background);
+}
+
+// Grid shading on packed values: lightening pulls each channel toward 255,
+// darkening toward 0, both by s / 256; the result is opaque.
+inline int lighten(int c, int s) {
+  const int rb = (mulShift8((c & 0xff00ff) - 0xff00ff, s) - 1) & 0xff00ff;
+  const int g = (mulShift8((c & 0xff00) - 0xff00, s) - 1) & 0xff00;
+  return rb | g | (int)0xff000000;
+}
+
+inline int darken(int c, int s) {
+  const int rb = mulShift8(c & 0xff00ff, s) & 0xff00ff;
+  const int g = mulShift8(c & 0xff00, s) & 0xff00;
+  return rb | g | (int)0xff000000;
+}
+} // namespace
+
+View::View(Fl_Group *g, int x, int y, int w, int h, const char *label)
+    : Fl_Widget(x + g->x(), y + g->y(), w, h, label) {
+  group = g;
+  mouse_x = mouse_y = 0;
+  image_x = image_y = 0;
+  last_image_x = last_image_y = 0;
+  ox = oy = 0;
+  zoom = 1;
+  fit = false;
+  panning = false;
+  show_grid = 0;
+  grid_x = grid_y = 8;
+  nav_x = nav_y = nav_w = nav_h = 0;
+  box_x = box_y = box_w = box_h = 0;
+  old_box_x = old_box_y = old_box_w = old_box_h = 0;
+  aspect_image = aspect_view = 1;
+  busy = false;
+  buttons = left_button = middle_button = right_button = 0;
+  double_click = false;
+  shift_down = ctrl_down = false;
+
+  buffer = new BackBuffer();
+  back_buffer = new Bitmap(buffer->width(), buffer->height(), buffer->pixels());
+  swap_rb = buffer->swapRB();
+  ignore_tool = true;
+  drawMain(true);
+}
+
+View::~View() {
+  delete back_buffer;
+  delete buffer;
+}
+
+void View::refreshNow() {
+  damage(FL_DAMAGE_ALL);
+  Fl::flush();
+}
+
+void View::redraw() {
+  refreshNow();
+}
+
+void View::toolRedrawOrMain() {
+  if (toolActive())
+    Project::tool->redraw(this);
+  else
+    drawMain(true);
+}
+
+void View::render(int sw, int sh) {
+  Bitmap *bmp = Project::bmp;
+  const int dw = (int)(zoom * sw);
+  const int dh = (int)(zoom * sh);
+  int overx = 0, overy = 0;
+  if (zoom >= 2) {
+    overx = dw - w();
+    overy = dh - h();
+  }
+  clearView(back_buffer, w(), h());
+  bmp->pointStretch(back_buffer, ox, oy, sw, sh, 0, 0, dw, dh, overx, overy,
+                    swap_rb);
+  if (show_grid)
+    drawGrid();
+}
+
+void View::drawMain(bool refresh) {
+  Bitmap *bmp = Project::bmp;
+  const int sw = std::min(bmp->w - ox, (int)(w() / zoom) + 2);
+  const int sh = std::min(bmp->h - oy, (int)(h() / zoom) + 2);
+  render(sw, sh);
+  if (refresh)
+    refreshNow();
+}
+
+void View::draw() {
+  if (!toolActive() || ignore_tool) {
+    ignore_tool = false;
+    buffer->copy(0, 0, w(), h(), x(), y());
+  } else {
+    Stroke *stroke = Project::stroke;
+    const int x0 = std::max(stroke->blitx, 0);
+    const int y0 = std::max(stroke->blity, 0);
+    int cw = stroke->blitw, ch = stroke->blith;
+    if (x0 + cw >= w())
+      cw = w() - 1 - x0;
+    if (y0 + ch >= h())
+      ch = h() - 1 - y0;
+    if (cw <= 0 || ch <= 0)
+      return;
+    buffer->copy(x0, y0, cw, ch, x() + x0, y() + y0);
+  }
+  if (Gui::getClone() && !panning)
+    drawCloneCursor();
+}
+
+void View::drawCloneCursor() {
+  int px = Clone::x, py = Clone::y;
+  if (toolActive()) {
+    px = image_x - Clone::dx;
+    py = image_y - Clone::dy;
+    if (Clone::mirror & 1)
+      px = 2 * Clone::x - px;
+    if (Clone::mirror & 2)
+      py = 2 * Clone::y - py;
+  }
+  const int sx = (int)((px - ox) * zoom);
+  const int sy = (int)((py - oy) * zoom);
+  back_buffer->xorRectfill(sx - 12, sy, sx + 13, sy);
+  back_buffer->xorRectfill(sx, sy - 12, sx, sy + 13);
+  const int squares[2][2] = {{oldx1 - 12, oldy1 - 12}, {sx - 12, sy - 12}};
+  for (const auto &s : squares) {
+    // Keep the copy inside both the buffer and the view.
+    const int x1 = std::max(s[0], 0), y1 = std::max(s[1], 0);
+    const int x2 = std::min(s[0] + 26, w()), y2 = std::min(s[1] + 26, h());
+    buffer->copy(x1, y1, x2 - x1, y2 - y1, x() + x1, y() + y1);
+  }
+  oldx1 = sx;
+  oldy1 = sy;
+}
+
+void View::drawGrid() {
+  if (zoom < 1)
+    return;
+  if (zoom < 2 && (grid_x == 1 || grid_y == 1))
+    return;
+  const int zx = std::max((int)(grid_x * zoom), 1);
+  const int zy = std::max((int)(grid_y * zoom), 1);
+  const int s = std::max(128, (int)(224 - zoom));
+  const int o = Project::bmp->overscroll;
+  const int x0 = -zx + (int)(zoom * (o % grid_x)) - ((int)(ox * zoom) % zx);
+  const int y0 = -zy + (int)(zoom * (o % grid_y)) - ((int)(oy * zoom) % zy);
+  const int right = std::min(w(), back_buffer->w) - 1;
+  const int bottom = std::min(h(), back_buffer->h) - 1;
+
+  auto shade = [&](int x, int y, bool light) {
+    if (x < 0 || y < 0 || x > right || y > bottom)
+      return;
+    int &p = back_buffer->row[y][x];
+    p = light ? lighten(p, s) : darken(p, s);
+  };
+
+  for (int cy = y0; cy <= bottom; cy += zy) {
+    for (int cx = x0; cx <= right; cx += zx) {
+      // Top row and left column lightened, bottom row and right column
+      // darkened.
+      for (int x = std::max(cx, 0); x < cx + zx && x <= right; x++) {
+        shade(x, cy, true);
+        shade(x, cy + zy - 1, false);
+      }
+      for (int y = cy + 1; y < cy + zy - 1; y++) {
+        shade(cx, y, true);
+        shade(cx + zx - 1, y, false);
+      }
+    }
+  }
+}
+
+void View::zoomIn(int x, int y) {
+  if (fit)
+    return;
+  const float z = zoom * 2;
+  if (z > zoom_max) {
+    zoom = zoom_max;
+  } else {
+    ox = (int)(ox + x / z);
+    oy = (int)(oy + y / z);
+    zoom = z;
+    const Bitmap *bmp = Project::bmp;
+    ox = std::max(std::min(ox, (int)(bmp->w - w() / z)), 0);
+    oy = std::max(std::min(oy, (int)(bmp->h - h() / z)), 0);
+  }
+  toolRedrawOrMain();
+  Gui::checkZoom();
+}
+
+void View::zoomOut(int x, int y) {
+  if (fit)
+    return;
+  const float z = zoom / 2;
+  if (z < zoom_min) {
+    zoom = zoom_min;
+  } else {
+    ox = (int)(ox - x / zoom);
+    oy = (int)(oy - y / zoom);
+    zoom = z;
+    const Bitmap *bmp = Project::bmp;
+    ox = std::max(std::min(ox, (int)(bmp->w - w() / z)), 0);
+    oy = std::max(std::min(oy, (int)(bmp->h - h() / z)), 0);
+  }
+  drawMain(true);
+  if (toolActive())
+    Project::tool->redraw(this);
+  Gui::checkZoom();
+}
+
+void View::computeFit() {
+  const Bitmap *bmp = Project::bmp;
+  aspect_view = (float)h() / w();
+  aspect_image = (float)bmp->h / bmp->w;
+  if (aspect_view > aspect_image)
+    zoom = (float)w() / bmp->w;
+  else
+    zoom = (float)h() / bmp->h;
+  ox = oy = 0;
+}
+
+void View::zoomFit(bool on) {
+  if (on) {
+    computeFit();
+    fit = true;
+    drawMain(true);
+    Gui::checkZoom();
+  } else {
+    fit = false;
+    zoom = 1;
+    ox = oy = 0;
+    drawMain(true);
+  }
+}
+
+void View::zoomOne() {
+  fit = false;
+  zoom = 1;
+  ox = oy = 0;
+  const Bitmap *bmp = Project::bmp;
+  render(std::min(bmp->w, w() + 2), std::min(bmp->h, h() + 2));
+  refreshNow();
+  Gui::checkZoom();
+}
+
+void View::resize(int x, int y, int w, int h) {
+  Fl_Widget::resize(x, y, w, h);
+  if (fit) {
+    computeFit();
+    drawMain(true);
+    Gui::checkZoom();
+  }
+  ignore_tool = true;
+  drawMain(true);
+}
+
+void View::scroll(int direction, int amount) {
+  const Bitmap *bmp = Project::bmp;
+  switch (direction) {
+  case 0: {
+    const int limit = (int)(bmp->w - w() / zoom);
+    if (limit < 0)
+      return;
+    ox = std::min(limit, (int)(ox + amount / zoom));
+    break;
+  }
+  case 1:
+    ox = std::max(0, (int)(ox - amount / zoom));
+    break;
+  case 2: {
+    const int limit = (int)(bmp->h - h() / zoom);
+    if (limit < 0)
+      return;
+    oy = std::min(limit, (int)(oy + amount / zoom));
+    break;
+  }
+  case 3:
+    oy = std::max(0, (int)(oy - amount / zoom));
+    break;
+  default:
+    return;
+  }
+  toolRedrawOrMain();
+}
+
+void View::beginMove() {
+  const Bitmap *bmp = Project::bmp;
+  const float bw = bmp->w, bh = bmp->h;
+  const int vw = w(), vh = h();
+  const int gx = x() - group->x(), gy = y() - group->y();
+  aspect_image = bh / bw;
+  aspect_view = (float)vh / vw;
+  int offx = 0, offy = 0;
+  if (aspect_view > aspect_image) {
+    nav_w = vw;
+    nav_h = (int)(vw * bh / bw);
+    if (nav_h > vh)
+      nav_h = vh;
+    offy = (vh - nav_h) >> 1;
+  } else {
+    nav_w = (int)(vh / aspect_image);
+    nav_h = vh;
+    offx = (vw - nav_w) >> 1;
+    if (nav_w > vw) {
+      nav_w = vw;
+      offx = 0;
+    }
+  }
+  nav_x = offx + gx;
+  nav_y = offy + gy;
+
+  box_w = (int)(vw * nav_w / zoom / bw);
+  box_h = (int)((float)vh / vw * box_w);
+  box_x = (int)(ox * nav_w / bw + nav_x);
+  box_y = (int)(oy * nav_h / bh + nav_y);
+  box_w = std::max(box_w, 1);
+  box_h = std::max(box_h, 1);
+
+  clearView(back_buffer, vw, vh);
+  if (nav_w > 0 && nav_h > 0)
+    Project::bmp->fastStretch(back_buffer, 0, 0, bmp->w, bmp->h, nav_x, nav_y,
+                              nav_w, nav_h, swap_rb);
+  back_buffer->xorRect(box_x, box_y, box_x + box_w, box_y + box_h);
+  old_box_x = box_x;
+  old_box_y = box_y;
+  old_box_w = box_w;
+  old_box_h = box_h;
+  ignore_tool = true;
+  refreshNow();
+}
+
+void View::move() {
+  const Bitmap *bmp = Project::bmp;
+  box_x = mouse_x - (box_w >> 1);
+  box_y = mouse_y - (box_h >> 1);
+  box_x = std::max(std::min(box_x, nav_x + nav_w - box_w - 1), nav_x);
+  box_y = std::max(std::min(box_y, nav_y + nav_h - box_h - 1), nav_y);
+  ox = std::max((int)((box_x - nav_x) / ((float)nav_w / bmp->w)), 0);
+  oy = std::max((int)((box_y - nav_y) / ((float)nav_h / bmp->h)), 0);
+  if (nav_w < box_w) {
+    box_w = nav_w;
+    box_x = nav_x;
+    ox = 0;
+  }
+  if (nav_h < box_h) {
+    box_h = nav_h;
+    box_y = nav_y;
+    oy = 0;
+  }
+  box_w = std::max(box_w, 1);
+  box_h = std::max(box_h, 1);
+  back_buffer->xorRect(old_box_x, old_box_y, old_box_x + old_box_w,
+                       old_box_y + old_box_h);
+  back_buffer->xorRect(box_x, box_y, box_x + box_w, box_y + box_h);
+  old_box_x = box_x;
+  old_box_y = box_y;
+  old_box_w = box_w;
+  old_box_h = box_h;
+  ignore_tool = true;
+  refreshNow();
+}
+
+void View::dropText(const char *text, int length) {
+  char name[256];
+  const int n = std::max(0, std::min(length, (int)sizeof(name) - 1));
+  std::memcpy(name, text, (size_t)n);
+  name[n] = 0;
+  // File managers drop file:// URIs; keep the path of a local one.
+  char *path = name;
+  if (std::strncmp(path, "file://", 7) == 0) {
+    path += 7;
+    if (std::strncmp(path, "localhost/", 10) == 0)
+      path += 9;
+  }
+  File::decodeURI(path);
+  path[std::strcspn(path, "\r\n")] = 0;
+  File::loadFile(path);
+}
+
+int View::handle(int event) {
+  if (busy)
+    return 0;
+  mouse_x = Fl::event_x() - x();
+  mouse_y = Fl::event_y() - y();
+  image_x = (int)(mouse_x / zoom + ox);
+  image_y = (int)(mouse_y / zoom + oy);
+  const int state = Fl::event_state();
+  left_button = (state & FL_BUTTON1) ? 1 : 0;
+  middle_button = (state & FL_BUTTON2) ? 2 : 0;
+  right_button = (state & FL_BUTTON3) ? 4 : 0;
+  buttons = left_button | middle_button | right_button;
+  double_click = Fl::event_clicks() != 0;
+  shift_down = (state & FL_SHIFT) != 0;
+  ctrl_down = (state & FL_CTRL) != 0;
+
+  switch (event) {
+  case FL_PUSH:
+    if (buttons == 1) {
+      if (shift_down) {
+        Clone::moved = true;
+        Clone::x = image_x;
+        Clone::y = image_y;
+        redraw();
+      } else {
+        Project::tool->push(this);
+      }
+    } else if (buttons == 2 && !panning) {
+      panning = true;
+      beginMove();
+    }
+    last_image_x = image_x;
+    last_image_y = image_y;
+    return 1;
+  case FL_DRAG:
+    if (buttons == 1)
+      Project::tool->drag(this);
+    else if (buttons == 2 && panning)
+      move();
+    last_image_x = image_x;
+    last_image_y = image_y;
+    return 1;
+  case FL_RELEASE:
+    Project::tool->release(this);
+    if (panning) {
+      panning = false;
+      toolRedrawOrMain();
+    }
+    if (toolActive())
+      Project::tool->redraw(this);
+    return 1;
+  case FL_MOVE: {
+    Project::tool->move(this);
+    const Bitmap *bmp = Project::bmp;
+    const int cx =
+        std::max(std::min(image_x - Project::overscroll, bmp->clip_w - 1), 0);
+    const int cy =
+        std::max(std::min(image_y - Project::overscroll, bmp->clip_h - 1), 0);
+    char coords[64];
+    std::snprintf(coords, sizeof(coords), "(%d, %d)", cx, cy);
+    Gui::updateCoords(coords);
+    last_image_x = image_x;
+    last_image_y = image_y;
+    return 1;
+  }
+  case FL_ENTER:
+    if (Fl::focus() != this)
+      take_focus();
+    switch (Gui::getTool()) {
+    case Project::GETCOLOR:
+    case Project::CROP:
+    case Project::FILL:
+      window()->cursor(FL_CURSOR_CROSS);
+      break;
+    case Project::OFFSET:
+      window()->cursor(FL_CURSOR_HAND);
+      break;
+    default:
+      window()->cursor(FL_CURSOR_DEFAULT);
+      break;
+    }
+    return 1;
+  case FL_LEAVE:
+    window()->cursor(FL_CURSOR_DEFAULT);
+    return 1;
+  case FL_MOUSEWHEEL:
+    if (panning)
+      return 0;
+    if (Fl::event_dy() >= 0)
+      zoomOut(mouse_x, mouse_y);
+    else
+      zoomIn(mouse_x, mouse_y);
+    if (toolActive())
+      Project::tool->redraw(this);
+    return 1;
+  case FL_PASTE:
+    dropText(Fl::event_text(), Fl::event_length());
+    return 1;
+  case FL_FOCUS:
+  case FL_UNFOCUS:
+  case FL_DND_ENTER:
+  case FL_DND_DRAG:
+  case FL_DND_LEAVE:
+  case FL_DND_RELEASE:
+    return 1;
+  default:
+    return 0;
+  }
+}

@@ -1,0 +1,108 @@
+// JPEG reading through libjpeg.
+#include <csetjmp>
+#include <cstdio>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+#include "file/FileFormat.h"
+#include "file/FileSP.h"
+
+using namespace FileFormat;
+
+namespace {
+// A complete Huffman-coded JPEG spends at least a bit on every 8 x 8 block,
+// and even a flat grey one stays under 300 pixels a byte. Beyond a few
+// megapixels, a header claiming over 1024 pixels for each byte of its file
+// is refused: libjpeg would make up the missing data as grey, up to a
+// gigabyte of it from a 200-byte file.
+const long long jpeg_max_pixels_per_byte = 1024;
+const long long jpeg_small_pixels = 1LL << 22;
+
+struct JpegError {
+  jpeg_error_mgr mgr;
+  jmp_buf jump;
+};
+
+void jpg_exit(jpeg_common_struct *cinfo) {
+  (*cinfo->err->output_message)(cinfo);
+  std::longjmp(((JpegError *)cinfo->err)->jump, 1);
+}
+
+// libjpeg returns here by long jump on any error (see decodePng).
+Bitmap *decodeJpeg(FILE *file, long long length, int overscroll) {
+  jpeg_decompress_struct cinfo;
+  JpegError err;
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = jpg_exit;
+
+  Bitmap *volatile bmp = nullptr;
+
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    delete bmp;
+    return nullptr;
+  }
+
+  jpeg_create_decompress(&cinfo);
+  jpeg_stdio_src(&cinfo, file);
+  jpeg_read_header(&cinfo, TRUE);
+
+  const long long pixels = (long long)cinfo.image_width * cinfo.image_height;
+  if (!sizeAccepted(cinfo.image_width, cinfo.image_height) ||
+      (length >= 0 && pixels > jpeg_small_pixels &&
+       pixels > length * jpeg_max_pixels_per_byte)) {
+    jpeg_destroy_decompress(&cinfo);
+    return nullptr;
+  }
+
+  // libjpeg-turbo can write colour pictures as red, green, blue and an
+  // opaque alpha byte, which on a little-endian machine is the pixel layout
+  // itself: the rows are decoded straight into the bitmap.
+  bool direct = false;
+#if defined(JCS_EXTENSIONS) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (cinfo.out_color_space == JCS_RGB) {
+    cinfo.out_color_space = JCS_EXT_RGBA;
+    direct = true;
+  }
+#endif
+  jpeg_start_decompress(&cinfo);
+  const int w = cinfo.output_width;
+  const int components = cinfo.output_components;
+  if (!direct && components != 3 && components != 1) {
+    jpeg_destroy_decompress(&cinfo);
+    return nullptr;
+  }
+  JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(
+      (j_common_ptr)&cinfo, JPOOL_IMAGE, (JDIMENSION)w * components, 1);
+  void (*convert)(int *, const unsigned char *, int) =
+      components == 3 ? convertRgb : convertGrey;
+
+  bmp = new Bitmap(w, cinfo.output_height, overscroll);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    const int y = cinfo.output_scanline;
+    if (direct) {
+      JSAMPROW out = (JSAMPROW)pictureRow(bmp, y);
+      jpeg_read_scanlines(&cinfo, &out, 1);
+    } else {
+      jpeg_read_scanlines(&cinfo, line, 1);
+      convert(pictureRow(bmp, y), line[0], w);
+    }
+  }
+
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return bmp;
+}
+
+} // namespace
+
+namespace File {
+Bitmap *loadJpeg(const char *path, int overscroll) {
+  FileSP in(path, "rb");
+  FILE *file = in.get();
+  if (!file)
+    return nullptr;
+  return decodeJpeg(file, fileLength(file), overscroll);
+}
+} // namespace File

@@ -1,0 +1,167 @@
+// PNG reading through libpng.
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include <png.h>
+
+#include "file/FileFormat.h"
+#include "file/FileSP.h"
+
+using namespace FileFormat;
+
+namespace {
+// Deflate cannot expand one byte into more than 1032 (a 258-byte match coded
+// in two bits), so a PNG shorter than its pixels / 1032 cannot be complete.
+const long long deflate_max_ratio = 1032;
+
+// An embedded PNG: the read position and the end of its IEND chunk.
+struct ArraySource {
+  const unsigned char *data;
+  size_t pos;
+  size_t end;
+};
+
+void pngReadFromArray(png_structp png, png_bytep dst, png_size_t len) {
+  ArraySource *src = (ArraySource *)png_get_io_ptr(png);
+  if (len > src->end - src->pos)
+    png_error(png, "read past the end of the embedded image");
+  std::memcpy(dst, src->data + src->pos, len);
+  src->pos += len;
+}
+
+// The embedded arrays carry no length; walking their chunk headers to IEND
+// gives one, so that even a damaged icon cannot be read beyond its end.
+size_t pngArrayEnd(const unsigned char *data) {
+  size_t pos = 8;
+  for (;;) {
+    const uint32_t len = be32(data + pos);
+    if (len > 0x7fffffffu)
+      return pos + 8;
+    const size_t next = pos + 12 + len;
+    if (std::memcmp(data + pos + 4, "IEND", 4) == 0)
+      return next;
+    pos = next;
+  }
+}
+
+// Ancillary chunk types other than tRNS, five bytes each.
+const png_byte unused_chunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0"
+                                 "oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0"
+                                 "sTER\0tEXt\0tIME\0zTXt";
+
+// libpng returns here by long jump on any error, so nothing with a destructor
+// may live in this function; the bitmap and buffers are plain pointers.
+Bitmap *decodePng(FILE *file, ArraySource *array, long long length,
+                  int overscroll) {
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png)
+    return nullptr;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return nullptr;
+  }
+
+  Bitmap *volatile bmp = nullptr;
+  png_bytep volatile buffer = nullptr;
+  png_bytepp volatile rows = nullptr;
+
+  if (setjmp(png_jmpbuf(png))) {
+    delete[] rows;
+    delete[] buffer;
+    delete bmp;
+    png_destroy_read_struct(&png, &info, nullptr);
+    return nullptr;
+  }
+
+  png_set_user_limits(png, File::max_side, File::max_side);
+  // libpng reads a text or profile chunk whole, whatever length it claims,
+  // before looking at it. Only tRNS changes the pixels, so every other
+  // ancillary chunk is skipped unread.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, unused_chunks,
+                              sizeof(unused_chunks) / 5);
+  if (array) {
+    png_set_read_fn(png, array, pngReadFromArray);
+  } else {
+    png_init_io(png, file);
+    png_set_sig_bytes(png, 8);
+  }
+
+  png_read_info(png, info);
+  png_uint_32 w, h;
+  int depth, color_type, interlace;
+  png_get_IHDR(png, info, &w, &h, &depth, &color_type, &interlace, nullptr,
+               nullptr);
+  const long long pixel_bytes =
+      ((long long)w * h * png_get_channels(png, info) * depth + 7) / 8;
+  if (!sizeAccepted(w, h) ||
+      (length >= 0 && pixel_bytes > length * deflate_max_ratio))
+    png_error(png, "image too large for its file");
+
+  const int passes = png_set_interlace_handling(png);
+
+  if (color_type == PNG_COLOR_TYPE_PALETTE)
+    png_set_expand(png);
+  if (color_type == PNG_COLOR_TYPE_GRAY && depth < 8)
+    png_set_expand(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS))
+    png_set_expand(png);
+  if (depth == 16)
+    png_set_strip_16(png);
+  if (color_type == PNG_COLOR_TYPE_GRAY ||
+      color_type == PNG_COLOR_TYPE_GRAY_ALPHA)
+    png_set_gray_to_rgb(png);
+
+  png_read_update_info(png, info);
+  const size_t rowbytes = png_get_rowbytes(png, info);
+  // The transformations leave RGB or RGBA.
+  void (*convert)(int *, const unsigned char *, int) =
+      png_get_channels(png, info) == 3 ? convertRgb : convertRgba;
+
+  bmp = new Bitmap(w, h, overscroll);
+
+  if (passes < 2) {
+    buffer = new png_byte[rowbytes];
+    for (png_uint_32 y = 0; y < h; y++) {
+      png_read_row(png, buffer, nullptr);
+      convert(pictureRow(bmp, y), buffer, w);
+    }
+  } else {
+    buffer = new png_byte[rowbytes * h];
+    rows = new png_bytep[h];
+    for (png_uint_32 y = 0; y < h; y++)
+      rows[y] = buffer + rowbytes * y;
+    png_read_image(png, rows);
+    for (png_uint_32 y = 0; y < h; y++)
+      convert(pictureRow(bmp, y), rows[y], w);
+  }
+
+  png_read_end(png, nullptr);
+  delete[] rows;
+  delete[] buffer;
+  png_destroy_read_struct(&png, &info, nullptr);
+  return bmp;
+}
+
+} // namespace
+
+namespace File {
+Bitmap *loadPng(const char *path, int overscroll) {
+  FileSP in(path, "rb");
+  FILE *file = in.get();
+  if (!file)
+    return nullptr;
+  unsigned char sig[8];
+  if (std::fread(sig, 1, 8, file) != 8 || png_sig_cmp(sig, 0, 8) != 0)
+    return nullptr;
+  return decodePng(file, nullptr, fileLength(file), overscroll);
+}
+
+Bitmap *loadPngFromArray(const unsigned char *data, int overscroll) {
+  ArraySource src = {data, 0, pngArrayEnd(data)};
+  return decodePng(nullptr, &src, (long long)src.end, overscroll);
+}
+} // namespace File

@@ -1,0 +1,43 @@
+// Uncompressed true-colour Targa files.
+#include <cstdio>
+
+#include "file/FileFormat.h"
+#include "file/FileSP.h"
+
+using namespace FileFormat;
+
+namespace File {
+Bitmap *loadTarga(const char *path, int overscroll) {
+  FileSP in(path, "rb");
+  FILE *file = in.get();
+  if (!file)
+    return nullptr;
+
+  unsigned char header[18];
+  if (std::fread(header, 1, sizeof(header), file) != sizeof(header))
+    return nullptr;
+  const int id_length = header[0];
+  const int map_type = header[1];
+  const int image_type = header[2];
+  const long long map_length = le16(header + 5);
+  const int map_entry_bits = header[7];
+  const int w = le16(header + 12);
+  const int h = le16(header + 14);
+  const int depth = header[16];
+  const bool top_down = (header[17] & 0x20) != 0;
+
+  if (image_type != 2 || (depth != 24 && depth != 32) || !sizeAccepted(w, h))
+    return nullptr;
+
+  const long long skip =
+      id_length + (map_type ? map_length * ((map_entry_bits + 7) / 8) : 0);
+  const long long rowbytes = (long long)w * (depth / 8);
+  if (!holds(fileLength(file), sizeof(header) + skip, rowbytes * h))
+    return nullptr;
+  if (skip > 0 && std::fseek(file, (long)skip, SEEK_CUR) != 0)
+    return nullptr;
+
+  return readRows(file, w, h, overscroll, (size_t)rowbytes, top_down,
+                  depth == 24 ? convertBgr : convertBgra);
+}
+} // namespace File

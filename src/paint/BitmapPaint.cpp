@@ -1,0 +1,113 @@
+// The painting pixel writers: masking, clone painting and wrap-around over
+// the current blending function.
+#include "raster/Bitmap.h"
+
+#include "app/Project.h"
+#include "paint/Brush.h"
+#include "paint/Clone.h"
+#include "paint/Stroke.h"
+#include "raster/Blend.h"
+#include "raster/Pixel.h"
+
+namespace {
+inline void blend(int &p, const int &c, const int &t) {
+  p = Blend::current(p, c, t);
+}
+
+// Wraps v into lo..lo + span - 1; the same as stepping by whole spans until
+// it lands inside, without the loop's cost for far-away positions.
+inline int wrapInto(int v, int lo, int span) {
+  const int m = (v - lo) % span;
+  return lo + (m < 0 ? m + span : m);
+}
+} // namespace
+
+void Bitmap::setpixelSolid(const int &x, const int &y, const int &c,
+                           const int &t) {
+  if (!inClip(x, y))
+    return;
+  blend(row[y][x], c, t);
+}
+
+void Bitmap::setpixelWrap(const int &x, const int &y, const int &c,
+                          const int &t) {
+  if (clip_w < 1 || clip_h < 1)
+    return;
+  const int wx = wrapInto(x, clip_left, clip_w);
+  const int wy = wrapInto(y, clip_top, clip_h);
+  blend(row[wy][wx], c, t);
+}
+
+namespace {
+// The clone source for painting position (x, y): offset, then mirrored about
+// the picked source point.
+inline void cloneSource(const int &x, const int &y, int *sx, int *sy) {
+  *sx = x - Clone::dx;
+  *sy = y - Clone::dy;
+  if (Clone::mirror & 1)
+    *sx = 2 * Clone::x - *sx;
+  if (Clone::mirror & 2)
+    *sy = 2 * Clone::y - *sy;
+}
+
+// Inside the stroke's own rectangle the pre-stroke snapshot is read, so a
+// stroke never clones what it has just painted.
+inline int cloneColor(Bitmap *bmp, const int &sx, const int &sy) {
+  const Stroke *stroke = Project::stroke;
+  if (Clone::bmp && sx > stroke->x1 && sx < stroke->x2 && sy > stroke->y1 &&
+      sy < stroke->y2)
+    return Clone::bmp->getpixel(sx - stroke->x1, sy - stroke->y1);
+  return bmp->getpixel(sx, sy);
+}
+} // namespace
+
+void Bitmap::setpixelClone(const int &x, const int &y, const int &,
+                           const int &t) {
+  if (!inClip(x, y))
+    return;
+  int sx, sy;
+  cloneSource(x, y, &sx, &sy);
+  blend(row[y][x], cloneColor(this, sx, sy), t);
+}
+
+void Bitmap::setpixelWrapClone(const int &x, const int &y, const int &,
+                               const int &t) {
+  if (clip_w < 1 || clip_h < 1)
+    return;
+  const int wx = wrapInto(x, clip_left, clip_w);
+  const int wy = wrapInto(y, clip_top, clip_h);
+  int sx, sy;
+  cloneSource(wx, wy, &sx, &sy);
+  sx = wrapInto(sx, clip_left, clip_w);
+  sy = wrapInto(sy, clip_top, clip_h);
+  blend(row[wy][wx], cloneColor(this, sx, sy), t);
+}
+
+void Bitmap::setpixel(const int &x, const int &y, const int &c, int t) {
+  Blend::target(this, Project::palette, x, y);
+  switch (Project::brush->alpha_mask) {
+  case 1: {
+    const int a = geta(getpixel(x, y));
+    t = a + (255 - a) * t / 255;
+    break;
+  }
+  case 2: {
+    const int a = 255 - geta(getpixel(x, y));
+    t = a + (255 - a) * t / 255;
+    break;
+  }
+  default:
+    break;
+  }
+  if (Clone::active) {
+    if (Clone::wrap)
+      setpixelWrapClone(x, y, c, t);
+    else
+      setpixelClone(x, y, c, t);
+  } else {
+    if (Clone::wrap)
+      setpixelWrap(x, y, c, t);
+    else
+      setpixelSolid(x, y, c, t);
+  }
+}

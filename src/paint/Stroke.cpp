@@ -1,0 +1,384 @@
+#include "paint/Stroke.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/Project.h"
+#include "paint/Brush.h"
+#include "paint/Clone.h"
+#include "raster/Bitmap.h"
+#include "raster/Map.h"
+
+Stroke::Stroke() {
+  x1 = y1 = x2 = y2 = 0;
+  origin = constrain = false;
+  blitx = blity = blitw = blith = 0;
+  beginx = beginy = lastx = lasty = oldx = oldy = 0;
+  type = 0;
+  polycachex = new int[POLY_CAPACITY];
+  polycachey = new int[POLY_CAPACITY];
+  edgecachex = new int[EDGE_CAPACITY];
+  edgecachey = new int[EDGE_CAPACITY];
+  polycount = 0;
+}
+
+Stroke::~Stroke() {
+  delete[] polycachex;
+  delete[] polycachey;
+  delete[] edgecachex;
+  delete[] edgecachey;
+}
+
+namespace {
+// Squares up the pointer against the start: the shorter axis is stretched
+// to the longer one, keeping the side of the drag (zero counts as positive).
+void squareUp(int bx, int by, int *x, int *y) {
+  const int dx = std::abs(*x - bx);
+  const int dy = std::abs(*y - by);
+  if (dy > dx)
+    *x = *x >= bx ? bx + dy : bx - dy;
+  else
+    *y = *y >= by ? by + dx : by - dx;
+}
+
+// Every point of the path is recorded; the count is 16-bit and wraps, so a
+// very long path overwrites its oldest points instead of overrunning.
+void record(Stroke *s, int x, int y) {
+  s->polycachex[s->polycount] = x;
+  s->polycachey[s->polycount] = y;
+  s->polycount++;
+}
+} // namespace
+
+void Stroke::begin(int x, int y, int ox, int oy, float zoom) {
+  const int h = Project::brush->size / 2;
+  x1 = x - h - 1;
+  y1 = y - h - 1;
+  x2 = x + h + 1;
+  y2 = y + h + 1;
+  beginx = lastx = oldx = x;
+  beginy = lasty = oldy = y;
+  polycount = 0;
+  Clone::move(x, y);
+  Project::map->clear(0);
+  draw(x, y, ox, oy, zoom);
+}
+
+void Stroke::draw(int x, int y, int ox, int oy, float zoom) {
+  Map *map = Project::map;
+  const int size = Project::brush->size;
+  const int h = size / 2;
+  x1 = std::min(x1, x - h - 1);
+  y1 = std::min(y1, y - h - 1);
+  x2 = std::max(x2, x + h + 1);
+  y2 = std::max(y2, y + h + 1);
+
+  // With origin the shape is centred on the start: its corners are the
+  // pointer and the pointer mirrored through the start.
+  const int bx = beginx, by = beginy;
+  switch (type) {
+  case FREE:
+    drawBrushLine(x, y, lastx, lasty, 255);
+    makeBlitRect(x, y, lastx, lasty, ox, oy, size, zoom);
+    record(this, x, y);
+    break;
+  case FREE_FILL:
+    map->line(x, y, lastx, lasty, 255);
+    makeBlitRect(x, y, lastx, lasty, ox, oy, 1, zoom);
+    record(this, x, y);
+    oldx = x;
+    oldy = y;
+    break;
+  case LINE:
+    if (origin) {
+      drawBrushLine(2 * bx - lastx, 2 * by - lasty, lastx, lasty, 0);
+      drawBrushLine(2 * bx - x, 2 * by - y, x, y, 255);
+      this->size(2 * bx - x, 2 * by - y, 2 * x - bx, 2 * y - by);
+      x1 -= 48;
+      y1 -= 48;
+      x2 += 48;
+      y2 += 48;
+    } else {
+      drawBrushLine(lastx, lasty, bx, by, 0);
+      drawBrushLine(x, y, bx, by, 255);
+    }
+    makeBlitRect(x1, y1, x2, y2, ox, oy, size, zoom);
+    break;
+  case POLYGON:
+    map->line(oldx, oldy, lastx, lasty, 0);
+    makeBlitRect(lastx, lasty, x, y, ox, oy, 1, zoom);
+    record(this, x, y);
+    oldx = x;
+    oldy = y;
+    break;
+  case RECT:
+  case RECT_FILL:
+  case OVAL:
+  case OVAL_FILL: {
+    if (constrain)
+      squareUp(bx, by, &x, &y);
+    int ax = bx, ay = by, lx = bx, ly = by;
+    if (origin) {
+      ax = 2 * bx - x;
+      ay = 2 * by - y;
+      lx = 2 * bx - lastx;
+      ly = 2 * by - lasty;
+    }
+    switch (type) {
+    case RECT:
+      drawBrushRect(lx, ly, lastx, lasty, 0);
+      drawBrushRect(ax, ay, x, y, 255);
+      break;
+    case RECT_FILL:
+      map->rectfill(lx, ly, lastx, lasty, 0);
+      map->rectfill(ax, ay, x, y, 255);
+      break;
+    case OVAL:
+      drawBrushOval(lx, ly, lastx, lasty, 0);
+      drawBrushOval(ax, ay, x, y, 255);
+      break;
+    default:
+      map->ovalfill(lx, ly, lastx, lasty, 0);
+      map->ovalfill(ax, ay, x, y, 255);
+      break;
+    }
+    if (origin)
+      this->size(2 * bx - x, 2 * by - y, 2 * x - bx, 2 * y - by);
+    else
+      this->size(bx, by, x, y);
+    x1 -= 48;
+    y1 -= 48;
+    x2 += 48;
+    y2 += 48;
+    makeBlitRect(x1, y1, x2, y2, ox, oy, size, zoom);
+    break;
+  }
+  default:
+    break;
+  }
+  lastx = x;
+  lasty = y;
+}
+
+void Stroke::polyline(int x, int y, int ox, int oy, float zoom) {
+  Map *map = Project::map;
+  x1 = std::min(x1, x - 1);
+  y1 = std::min(y1, y - 1);
+  x2 = std::max(x2, x + 1);
+  y2 = std::max(y2, y + 1);
+  map->line(oldx, oldy, lastx, lasty, 0);
+  for (int i = 0; i + 1 < polycount; i++)
+    map->line(polycachex[i], polycachey[i], polycachex[i + 1],
+              polycachey[i + 1], 255);
+  map->line(oldx, oldy, x, y, 255);
+  makeBlitRect(x1, y1, x2, y2, ox, oy, 1, zoom);
+  lastx = x;
+  lasty = y;
+}
+
+void Stroke::end(int x, int y) {
+  Map *map = Project::map;
+  const Brush *brush = Project::brush;
+  map->thick = 0;
+  Clone::refresh(x1, y1, x2, y2);
+
+  const bool path = type == FREE_FILL || type == POLYGON;
+  if (path)
+    record(this, beginx, beginy);
+
+  if (!brush->aa) {
+    if (path && polycount)
+      map->polyfill(polycachex, polycachey, polycount, y1, y2, 255);
+    return;
+  }
+
+  map->clear(0);
+  const int bx = beginx, by = beginy;
+  if (constrain && type >= RECT)
+    squareUp(bx, by, &x, &y);
+  // The far corner: the start, or with origin the pointer mirrored through
+  // it.
+  const int ax = origin ? 2 * bx - x : bx;
+  const int ay = origin ? 2 * by - y : by;
+  // One-pixel outlines deposit four times as much so that they stay dense.
+  if (brush->size == 1 && type != RECT_FILL && type != OVAL_FILL && !path)
+    map->thick = 1;
+
+  switch (type) {
+  case FREE:
+    if (polycount < 2) {
+      map->thick = 1;
+      drawBrushAA(x, y, 255);
+      drawBrushAA(x, y, 255);
+      break;
+    }
+    for (int i = 0; i + 1 < polycount; i++)
+      drawBrushLineAA(polycachex[i + 1], polycachey[i + 1], polycachex[i],
+                      polycachey[i], 255);
+    break;
+  case LINE:
+    if (origin)
+      drawBrushLineAA(ax, ay, x, y, 255);
+    else
+      drawBrushLineAA(x, y, bx, by, 255);
+    break;
+  case RECT:
+    if (origin)
+      drawBrushRectAA(ax, ay, x, y, 255);
+    else
+      drawBrushRectAA(x, y, bx, by, 255);
+    break;
+  case RECT_FILL:
+    map->rectfillAA(x, y, ax, ay, 255);
+    break;
+  case OVAL:
+    drawBrushOvalAA(x, y, ax, ay, 255);
+    break;
+  case OVAL_FILL:
+    map->ovalfillAA(x, y, ax, ay, 255);
+    break;
+  default:
+    if (polycount)
+      map->polyfillAA(polycachex, polycachey, polycount, y1, y2, 255);
+    break;
+  }
+}
+
+void Stroke::makeBlitRect(int ax1, int ay1, int ax2, int ay2, int ox, int oy,
+                          int size, float zoom) {
+  const int sxa = (int)(zoom * (ax1 - ox));
+  const int sxb = (int)(zoom * (ax2 - ox));
+  const int sya = (int)(zoom * (ay1 - oy));
+  const int syb = (int)(zoom * (ay2 - oy));
+  const int r = (int)(zoom * ((size + 1) / 2 + 1));
+  blitx = std::min(sxa, sxb) - r;
+  blity = std::min(sya, syb) - r;
+  blitw = std::max(std::abs(sxb - sxa) + 2 * r, 1);
+  blith = std::max(std::abs(syb - sya) + 2 * r, 1);
+}
+
+void Stroke::size(int ax1, int ay1, int ax2, int ay2) {
+  x1 = std::min(ax1, ax2);
+  y1 = std::min(ay1, ay2);
+  x2 = std::max(ax1, ax2);
+  y2 = std::max(ay1, ay2);
+}
+
+void Stroke::clip() {
+  const Bitmap *bmp = Project::bmp;
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, bmp->w - 1);
+  y2 = std::min(y2, bmp->h - 1);
+}
+
+namespace {
+// Calls plot with the screen rectangle of every covered map cell inside the
+// stroke's rectangle, which is first cut to the image and the map.
+template <typename Plot>
+void forEachCoveredCell(Stroke *s, int ox, int oy, float zoom, Plot plot) {
+  const Bitmap *bmp = Project::bmp;
+  const Map *map = Project::map;
+  s->x1 = std::max(s->x1, 0);
+  s->y1 = std::max(s->y1, 0);
+  s->x2 = std::min({s->x2, bmp->w - 1, map->w - 2});
+  s->y2 = std::min({s->y2, bmp->h - 1, map->h - 2});
+  const int a = (int)(ox * zoom);
+  const int b = (int)(oy * zoom);
+  for (int y = s->y1; y <= s->y2; y++) {
+    const unsigned char *p = map->row[y];
+    for (int x = s->x1; x <= s->x2; x++)
+      if (p[x])
+        plot((int)(zoom * x - a), (int)(zoom * y - b),
+             (int)(zoom * x + zoom - 1 - a), (int)(zoom * y + zoom - 1 - b));
+  }
+}
+} // namespace
+
+void Stroke::preview(Bitmap *backbuf, int ox, int oy, float zoom) {
+  forEachCoveredCell(this, ox, oy, zoom, [&](int ax, int ay, int bx, int by) {
+    backbuf->xorRectfill(ax, ay, bx, by);
+  });
+}
+
+void Stroke::previewPaint(Bitmap *backbuf, int ox, int oy, float zoom,
+                          bool bgr) {
+  const Brush *brush = Project::brush;
+  int c = brush->color;
+  if (bgr)
+    c = (c & (int)0xff00ff00) | ((c & 0xff) << 16) | ((c >> 16) & 0xff);
+  const int t = brush->trans;
+  forEachCoveredCell(this, ox, oy, zoom, [&](int ax, int ay, int bx, int by) {
+    backbuf->rectfill(ax, ay, bx, by, c, t);
+  });
+}
+
+void Stroke::drawBrush(int x, int y, int c) {
+  const Brush *b = Project::brush;
+  Map *map = Project::map;
+  for (int i = 0; i < b->solid_count; i++)
+    map->setpixel(x + b->solidx[i], y + b->solidy[i], c);
+}
+
+void Stroke::drawBrushLine(int ax1, int ay1, int ax2, int ay2, int c) {
+  const Brush *b = Project::brush;
+  Map *map = Project::map;
+  drawBrush(ax1, ay1, c);
+  drawBrush(ax2, ay2, c);
+  for (int i = 0; i < b->hollow_count; i++) {
+    const int hx = b->hollowx[i], hy = b->hollowy[i];
+    map->line(ax1 + hx, ay1 + hy, ax2 + hx, ay2 + hy, c);
+  }
+}
+
+void Stroke::drawBrushRect(int ax1, int ay1, int ax2, int ay2, int c) {
+  const Brush *b = Project::brush;
+  Map *map = Project::map;
+  for (int i = 0; i < b->hollow_count; i++) {
+    const int hx = b->hollowx[i], hy = b->hollowy[i];
+    map->rect(ax1 + hx, ay1 + hy, ax2 + hx, ay2 + hy, c);
+  }
+}
+
+void Stroke::drawBrushOval(int ax1, int ay1, int ax2, int ay2, int c) {
+  const Brush *b = Project::brush;
+  Map *map = Project::map;
+  for (int i = 0; i < b->hollow_count; i++) {
+    const int hx = b->hollowx[i], hy = b->hollowy[i];
+    map->oval(ax1 + hx, ay1 + hy, ax2 + hx, ay2 + hy, c);
+  }
+}
+
+void Stroke::drawBrushAA(int x, int y, int c) {
+  const Brush *b = Project::brush;
+  Map *map = Project::map;
+  for (int i = 0; i < b->solid_count; i++)
+    map->setpixelAA(4 * (x + b->solidx[i]), 4 * (y + b->solidy[i]), c);
+}
+
+void Stroke::drawBrushLineAA(int ax1, int ay1, int ax2, int ay2, int c) {
+  const Brush *b = Project::brush;
+  Map *map = Project::map;
+  for (int i = 0; i < b->solid_count; i++) {
+    const int sx = b->solidx[i], sy = b->solidy[i];
+    map->lineAA(ax1 + sx, ay1 + sy, ax2 + sx, ay2 + sy, c);
+  }
+}
+
+void Stroke::drawBrushRectAA(int ax1, int ay1, int ax2, int ay2, int c) {
+  const Brush *b = Project::brush;
+  Map *map = Project::map;
+  for (int i = 0; i < b->solid_count; i++) {
+    const int sx = b->solidx[i], sy = b->solidy[i];
+    map->rectAA(ax1 + sx, ay1 + sy, ax2 + sx, ay2 + sy, c);
+  }
+}
+
+void Stroke::drawBrushOvalAA(int ax1, int ay1, int ax2, int ay2, int c) {
+  const Brush *b = Project::brush;
+  Map *map = Project::map;
+  for (int i = 0; i < b->solid_count; i++) {
+    const int sx = b->solidx[i], sy = b->solidy[i];
+    map->ovalAA(ax1 + sx, ay1 + sy, ax2 + sx, ay2 + sy, c);
+  }
+}

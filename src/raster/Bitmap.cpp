@@ -1,0 +1,415 @@
+#include "raster/Bitmap.h"
+
+#include <FL/Fl.H>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include "raster/Gamma.h"
+#include "raster/Memory.h"
+#include "raster/Pixel.h"
+
+namespace {
+const Gamma gamma_tables;
+
+// Storage sizes are checked in 64 bits: a size that does not fit is an
+// allocation failure, like any other request the machine cannot grant.
+int checkedSide(long long side) {
+  if (side < 1)
+    return 1;
+  if (side > INT_MAX)
+    throw std::bad_alloc();
+  return (int)side;
+}
+
+// Alternating XOR values: an even position inverts red, green and blue, an
+// odd one flips the top bit of each. Alpha is never touched.
+inline int xorValue(const int &x, const int &y) {
+  static const int c[2] = {0xffffff, 0x808080};
+  return c[(x ^ y) & 1];
+}
+
+inline int swapRB(int c) {
+  return (c & (int)0xff00ff00) | ((c & 0xff) << 16) | ((c >> 16) & 0xff);
+}
+
+// Shows c over the checkerboard, its transparency as the checkerboard's
+// weight.
+inline int checker(int c, int x, int y) {
+  return overCheckerboard(c, x, y, 255 - geta(c));
+}
+
+// Output pixels are produced in short spans: a span that is wholly opaque
+// (the common case) needs no compositing, and its plain copy or red-blue
+// swap vectorises.
+const int span = 16;
+
+void stretchSpan(const int *src, int *out, int cols, int y, bool bgr,
+                 int x0 = 0) {
+  for (int x = 0; x < cols; x += span) {
+    const int n = std::min(span, cols - x);
+    int alpha = (int)0xff000000;
+    for (int i = 0; i < n; i++)
+      alpha &= src[x + i];
+    if ((alpha & (int)0xff000000) == (int)0xff000000) {
+      if (bgr) {
+        for (int i = 0; i < n; i++)
+          out[x + i] = swapRB(src[x + i]);
+      } else {
+        std::memcpy(out + x, src + x, (size_t)n * sizeof(int));
+      }
+      continue;
+    }
+    for (int i = 0; i < n; i++) {
+      const int c = src[x + i];
+      const int p = geta(c) == 255 ? c : checker(c, x0 + x + i, y);
+      out[x + i] = bgr ? swapRB(p) : p;
+    }
+  }
+}
+} // namespace
+
+void Bitmap::allocate(int width, int height, int *pixels) {
+  w = width;
+  h = height;
+  owns_data = pixels == nullptr;
+  data = owns_data
+             ? (int *)Memory::allocate((size_t)w * (size_t)h * sizeof(int))
+             : pixels;
+  row = new int *[h];
+  for (int y = 0; y < h; y++)
+    row[y] = data + (size_t)y * (size_t)w;
+  overscroll = 0;
+  setClip(0, 0, w - 1, h - 1);
+}
+
+Bitmap::Bitmap(int width, int height) {
+  allocate(checkedSide(width), checkedSide(height), nullptr);
+}
+
+Bitmap::Bitmap(int width, int height, int *pixels) {
+  allocate(checkedSide(width), checkedSide(height), pixels);
+}
+
+Bitmap::Bitmap(int width, int height, int border) {
+  allocate(checkedSide((long long)width + 2LL * border),
+           checkedSide((long long)height + 2LL * border), nullptr);
+  overscroll = border;
+  setClip(border, border, w - border - 1, h - border - 1);
+  // The picture is opaque black inside the border colour, written in one
+  // pass; a 4-pixel frame in the panel colour runs just outside it, cut to
+  // the storage where the border is narrower.
+  const int background = fltkToPixel(Fl::get_color(FL_BACKGROUND2_COLOR));
+  const int left = std::clamp(clip_left, 0, w);
+  const int right = std::clamp(clip_right + 1, left, w);
+  for (int y = 0; y < h; y++) {
+    int *p = row[y];
+    if (y < clip_top || y > clip_bottom) {
+      std::fill(p, p + w, background);
+      continue;
+    }
+    std::fill(p, p + left, background);
+    std::fill(p + left, p + right, (int)0xff000000);
+    std::fill(p + right, p + w, background);
+  }
+  const int frame = fltkToPixel(Fl::get_color(FL_BACKGROUND_COLOR));
+  for (int i = 0; i < 4; i++) {
+    const int x1 = std::max(border - 1 - i, 0);
+    const int y1 = std::max(border - 1 - i, 0);
+    const int x2 = std::min(w - border + i, w - 1);
+    const int y2 = std::min(h - border + i, h - 1);
+    if (x1 > x2 || y1 > y2)
+      continue;
+    for (int x = x1; x <= x2; x++) {
+      row[y1][x] = frame;
+      row[y2][x] = frame;
+    }
+    for (int y = y1; y <= y2; y++) {
+      row[y][x1] = frame;
+      row[y][x2] = frame;
+    }
+  }
+}
+
+Bitmap::~Bitmap() {
+  delete[] row;
+  if (owns_data)
+    Memory::release(data, (size_t)w * (size_t)h * sizeof(int));
+}
+
+void Bitmap::clear(int c) {
+  std::fill(data, data + (size_t)w * (size_t)h, c);
+}
+
+void Bitmap::clip(int *x1, int *y1, int *x2, int *y2) {
+  if (*x1 < clip_left)
+    *x1 = clip_left;
+  if (*y1 < clip_top)
+    *y1 = clip_top;
+  if (*x2 > clip_right)
+    *x2 = clip_right;
+  if (*y2 > clip_bottom)
+    *y2 = clip_bottom;
+}
+
+bool Bitmap::clipCorners(int *x1, int *y1, int *x2, int *y2) {
+  if (*x1 > *x2)
+    std::swap(*x1, *x2);
+  if (*y1 > *y2)
+    std::swap(*y1, *y2);
+  if (*x2 < clip_left || *x1 > clip_right || *y2 < clip_top ||
+      *y1 > clip_bottom)
+    return false;
+  clip(x1, y1, x2, y2);
+  return true;
+}
+
+void Bitmap::setClip(int x1, int y1, int x2, int y2) {
+  clip_left = x1;
+  clip_top = y1;
+  clip_right = x2;
+  clip_bottom = y2;
+  clip_w = clip_right - clip_left + 1;
+  clip_h = clip_bottom - clip_top + 1;
+}
+
+int Bitmap::getpixel(int x, int y) {
+  x = std::clamp(x, clip_left, clip_right);
+  y = std::clamp(y, clip_top, clip_bottom);
+  return row[y][x];
+}
+
+void Bitmap::blit(Bitmap *dest, int sx, int sy, int dx, int dy, int ww,
+                  int hh) {
+  if (sx >= w || sy >= h || dx > dest->clip_right || dy > dest->clip_bottom)
+    return;
+  if (sx < 0) {
+    ww += sx;
+    dx -= sx;
+    sx = 0;
+  }
+  if (sy < 0) {
+    hh += sy;
+    dy -= sy;
+    sy = 0;
+  }
+  if (sx + ww > w)
+    ww = w - sx;
+  if (sy + hh > h)
+    hh = h - sy;
+  if (dx < dest->clip_left) {
+    const int d = dest->clip_left - dx;
+    sx += d;
+    ww -= d;
+    dx = dest->clip_left;
+  }
+  if (dy < dest->clip_top) {
+    const int d = dest->clip_top - dy;
+    sy += d;
+    hh -= d;
+    dy = dest->clip_top;
+  }
+  if (dx + ww - 1 > dest->clip_right)
+    ww = dest->clip_right - dx + 1;
+  if (dy + hh - 1 > dest->clip_bottom)
+    hh = dest->clip_bottom - dy + 1;
+  if (ww <= 0 || hh <= 0)
+    return;
+  for (int i = 0; i < hh; i++)
+    std::memmove(dest->row[dy + i] + dx, row[sy + i] + sx,
+                 (size_t)ww * sizeof(int));
+}
+
+void Bitmap::mirror() {
+  for (int y = clip_top; y <= clip_bottom; y++) {
+    int *p = row[y];
+    for (int x = clip_left; x < w / 2; x++)
+      std::swap(p[x], p[w - 1 - x]);
+  }
+}
+
+void Bitmap::flip() {
+  for (int y = clip_top; y < h / 2; y++) {
+    int *top = row[y];
+    int *bottom = row[h - 1 - y];
+    for (int x = clip_left; x <= clip_right; x++)
+      std::swap(top[x], bottom[x]);
+  }
+}
+
+void Bitmap::invert() {
+  int *p = data;
+  int *const end = data + (size_t)w * (size_t)h;
+  while (p < end)
+    *p++ ^= 0x00ffffff;
+}
+
+void Bitmap::scale(Bitmap *dest) {
+  const int sl = clip_left, st = clip_top, sw = clip_w, sh = clip_h;
+  const int dl = dest->clip_left, dt = dest->clip_top;
+  const int dw = dest->clip_w, dh = dest->clip_h;
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
+    return;
+  const int *fix = gamma_tables.table_fix;
+  const int *unfix = gamma_tables.table_unfix;
+  const float ystep = (float)sh / (float)dh;
+  const float xstep = (float)sw / (float)dw;
+
+  for (int i = 0; i < dh; i++) {
+    const float fy = i * ystep;
+    const int e = (int)fy;
+    if (st + e >= h - 1)
+      return;
+    const float v = fy - e;
+    const int *upper = row[st + e];
+    const int *lower = e + 1 < sh ? row[st + e + 1] : upper;
+    int *out = dest->row[dt + i] + dl;
+    for (int j = 0; j < dw; j++) {
+      const float fx = j * xstep;
+      const int k = (int)fx;
+      if (sl + k >= w - 1)
+        break;
+      const float u = fx - k;
+      const int left = sl + k;
+      const int right = k + 1 < sw ? left + 1 : left;
+      const int c1 = upper[left], c2 = upper[right];
+      const int c3 = lower[left], c4 = lower[right];
+      const float f1 = (1 - u) * (1 - v), f2 = u * (1 - v);
+      const float f3 = (1 - u) * v, f4 = u * v;
+      int ch[3];
+      for (int n = 0; n < 3; n++) {
+        const int s = n * 8;
+        const int sum =
+            (int)(fix[(c1 >> s) & 0xff] * f1 + fix[(c2 >> s) & 0xff] * f2 +
+                  fix[(c3 >> s) & 0xff] * f3 + fix[(c4 >> s) & 0xff] * f4);
+        ch[n] = unfix[std::min(sum, 65535)];
+      }
+      const int a =
+          (int)(geta(c1) * f1 + geta(c2) * f2 + geta(c3) * f3 + geta(c4) * f4);
+      out[j] = makeRgba(ch[0], ch[1], ch[2], std::min(a, 255));
+    }
+  }
+}
+
+void Bitmap::pointStretch(Bitmap *dest, int sx, int sy, int sw, int sh, int dx,
+                          int dy, int dw, int dh, int overx, int overy,
+                          bool bgr) {
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
+    return;
+  const int ax = (int)((long double)dw / sw * 256);
+  const int ay = (int)((long double)dh / sh * 256);
+  const int xstep = (int)((long double)sw / dw * 256);
+  const int ystep = (int)((long double)sh / dh * 256);
+
+  if (dx < dest->clip_left) {
+    const int e = dest->clip_left - dx;
+    sx += (e * ax) >> 8;
+    sw -= (e * ax) >> 8;
+    dx = dest->clip_left;
+    dw -= e;
+  }
+  if (dx + dw - overx > dest->clip_right)
+    sw -= ((dx + dw - overx - dest->clip_right) * ax) >> 8;
+  if (dy < dest->clip_top) {
+    const int e = dest->clip_top - dy;
+    sy += (e * ay) >> 8;
+    sh -= (e * ay) >> 8;
+    dy = dest->clip_top;
+    dh -= e;
+  }
+  if (dy + dh - overy > dest->clip_bottom)
+    sh -= ((dy + dh - overy - dest->clip_bottom) * ay) >> 8;
+  if (sw <= 0 || sh <= 0)
+    return;
+  // The shrink above converts the overhang with the zoom rather than its
+  // inverse, which below 1:1 leaves too wide an output; never write past the
+  // destination whatever the arguments.
+  const int cols = std::min((sw * ax) >> 8, dest->clip_right - dx + 1);
+  const int rows = std::min((sh * ay) >> 8, dest->clip_bottom - dy + 1);
+  if (cols <= 0 || rows <= 0)
+    return;
+
+  int fy = 0;
+  int last_src = -1;
+  for (int y = 0; y < rows; y++, fy += ystep) {
+    const int src_y = sy + (fy >> 8);
+    int *out = dest->row[dy + y] + dx;
+    // A row that shows the same source row in the same checkerboard band as
+    // the row above is identical to it.
+    if (src_y == last_src && (y & 15) != 0) {
+      std::memcpy(out, dest->row[dy + y - 1] + dx, (size_t)cols * sizeof(int));
+      continue;
+    }
+    last_src = src_y;
+    const int *src = row[src_y] + sx;
+    if (xstep == 256) {
+      stretchSpan(src, out, cols, y, bgr);
+      continue;
+    }
+    int fx = 0;
+    for (int x = 0; x < cols; x += span) {
+      int picked[span];
+      const int n = std::min(span, cols - x);
+      for (int i = 0; i < n; i++, fx += xstep)
+        picked[i] = src[fx >> 8];
+      stretchSpan(picked, out + x, n, y, bgr, x);
+    }
+  }
+}
+
+void Bitmap::fastStretch(Bitmap *dest, int xs1, int ys1, int ws, int hs,
+                         int xd1, int yd1, int wd, int hd, bool bgr) {
+  const int dxs = std::abs(ws - 1), dxd = std::abs(wd - 1);
+  const int dys = std::abs(hs - 1), dyd = std::abs(hd - 1);
+  const int sxs = ws - 1 >= 0 ? 1 : -1, sxd = wd - 1 >= 0 ? 1 : -1;
+  const int sys = hs - 1 >= 0 ? 1 : -1, syd = hd - 1 >= 0 ? 1 : -1;
+
+  int ey = 2 * dys - dyd;
+  int ys = ys1, yd = yd1;
+  for (int i = 0; i <= dyd; i++) {
+    int ex = 2 * dxs - dxd;
+    int xs = xs1, xd = xd1;
+    const int *src = row[ys];
+    int *out = dest->row[yd];
+    for (int j = 0; j <= dxd; j++) {
+      const int p = checker(src[xs], xd - xd1, yd);
+      out[xd] = bgr ? swapRB(p) : p;
+      while (ex >= 0) {
+        xs += sxs;
+        ex -= 2 * dxd;
+      }
+      xd += sxd;
+      ex += 2 * dxs;
+    }
+    while (ey >= 0) {
+      ys += sys;
+      ey -= 2 * dyd;
+    }
+    yd += syd;
+    ey += 2 * dys;
+  }
+}
+
+void Bitmap::xorRect(int x1, int y1, int x2, int y2) {
+  if (!clipCorners(&x1, &y1, &x2, &y2))
+    return;
+  for (int x = x1; x <= x2; x++) {
+    row[y1][x] ^= xorValue(x, y1);
+    row[y2][x] ^= xorValue(x, y2);
+  }
+  for (int y = y1 + 1; y < y2; y++) {
+    const int v = xorValue(x1, y);
+    row[y][x1] ^= v;
+    row[y][x2] ^= v;
+  }
+}
+
+void Bitmap::xorRectfill(int x1, int y1, int x2, int y2) {
+  if (!clipCorners(&x1, &y1, &x2, &y2))
+    return;
+  for (int y = y1; y <= y2; y++)
+    for (int x = x1; x <= x2; x++)
+      row[y][x] ^= xorValue(x, y);
+}
