@@ -34,16 +34,6 @@ int overscroll = 64;
 int theme_highlight_color = (int)0xff804000;
 Fl_Color fltk_theme_highlight_color = fl_rgb_color(80, 119, 159);
 
-namespace {
-void replaceImage(Bitmap *image) {
-  delete bmp;
-  bmp = image;
-  delete map;
-  map = new Map(bmp->w, bmp->h);
-  map->clear(0);
-}
-} // namespace
-
 void init() {
   newImage(640, 480);
   tool = paint;
@@ -70,6 +60,16 @@ void setTool(int t) {
     tool = paint;
     break;
   }
+}
+
+void replaceImage(Bitmap *image) {
+  delete bmp;
+  bmp = image;
+  delete map;
+  map = new Map(bmp->w, bmp->h);
+  map->clear(0);
+  if (stroke)
+    stroke->clip();
 }
 
 void newImage(int w, int h) {

@@ -28,6 +28,10 @@ extern Fl_Color fltk_theme_highlight_color;
 
 void init();
 void setTool(int tool);
+// Installs a new image (bordered, as every project image is) in place of the
+// current one, which is freed, with a cleared coverage map of its size. Every
+// command that changes the picture's size goes through here.
+void replaceImage(Bitmap *image);
 void newImage(int w, int h);
 void resizeImage(int w, int h);
 // Frees the painting objects and tools at exit.

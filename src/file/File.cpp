@@ -10,10 +10,8 @@
 #include "app/Project.h"
 #include "canvas/View.h"
 #include "file/FileSP.h"
-#include "paint/Stroke.h"
 #include "paint/Undo.h"
 #include "raster/Bitmap.h"
-#include "raster/Map.h"
 #include "ui/Dialog.h"
 #include "ui/Gui.h"
 
@@ -56,12 +54,7 @@ int loadFile(const char *path) {
     return -1;
   }
 
-  delete Project::bmp;
-  Project::bmp = bmp;
-  delete Project::map;
-  Project::map = new Map(bmp->w, bmp->h);
-  Project::map->clear(0);
-  Project::stroke->clip();
+  Project::replaceImage(bmp);
 
   View *view = Gui::getView();
   if (view) {
