@@ -75,9 +75,10 @@ void init() {
   redo_stack.clear();
 }
 
-void push() {
+bool push() {
   doPush();
   redo_stack.current = levels - 1;
+  return true;
 }
 
 void doPush() {

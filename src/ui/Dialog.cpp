@@ -340,6 +340,11 @@ void message(const char *title, const char *text) {
   dialog->show();
 }
 
+void outOfMemory() {
+  message("Memory Error",
+          "Not enough memory for this operation. The image was not changed.");
+}
+
 int choice(const char *title, const char *text) {
   using namespace Choice::Items;
   Choice::yes = 0;
