@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "Golden.h"
+#include "TestUtil.h"
 #include "app/Project.h"
 #include "fx/FX.h"
 #include "paint/Undo.h"
@@ -9,7 +11,6 @@
 #include "raster/Parallel.h"
 #include "raster/Pixel.h"
 #include "ui/Gui.h"
-#include "TestUtil.h"
 
 namespace {
 class FxFrame : public testing::Test {
@@ -101,8 +102,8 @@ TEST_F(FxFrame, EscLeavesAPrefixAndOneUndoRestores) {
     b = Project::bmp;
     int first_unchanged = -1;
     for (int y = b->clip_top; y <= b->clip_bottom; y++) {
-      const bool changed = b->row[y][b->clip_left] !=
-                           before[y * b->w + b->clip_left];
+      const bool changed =
+          b->row[y][b->clip_left] != before[y * b->w + b->clip_left];
       if (!changed && first_unchanged < 0)
         first_unchanged = y;
       if (first_unchanged >= 0) {
@@ -114,4 +115,10 @@ TEST_F(FxFrame, EscLeavesAPrefixAndOneUndoRestores) {
     Undo::pop();
     EXPECT_EQ(pixels(), before);
   }
+}
+
+TEST_F(FxFrame, InvertGolden) {
+  Project::replaceImage(goldenInput(37, 23, 5));
+  FX::invert();
+  EXPECT_TRUE(matchesGolden(*Project::bmp, "invert"));
 }

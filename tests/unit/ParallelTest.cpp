@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "raster/Parallel.h"
 #include "TestUtil.h"
+#include "raster/Parallel.h"
 
 namespace {
 // A row that depends on its neighbours in a source nobody writes.
-void mixRow(const std::vector<unsigned> &src, std::vector<unsigned> &dst,
-            int w, int h, int y) {
+void mixRow(const std::vector<unsigned> &src, std::vector<unsigned> &dst, int w,
+            int h, int y) {
   for (int x = 0; x < w; x++) {
     unsigned v = src[y * w + x];
     if (y > 0)
@@ -40,8 +40,8 @@ TEST(Parallel, SameRowsForEveryThreadCount) {
     for (int y = 0; y < h; y++)
       mixRow(src, expected, w, h, y);
     for (int n : {1, 2, 3, 16}) {
-      SCOPED_TRACE(testing::Message() << w << " x " << h << ", " << n
-                                      << " threads");
+      SCOPED_TRACE(testing::Message()
+                   << w << " x " << h << ", " << n << " threads");
       ThreadCount threads(n);
       std::vector<unsigned> got(w * h, 0);
       std::vector<int> reported;
