@@ -11,7 +11,9 @@
 #include "app/Project.h"
 #include "app/Version.h"
 #include "canvas/View.h"
+#include "fx/Frame.h"
 #include "palette/Palette.h"
+#include "palette/Quantize.h"
 #include "raster/Bitmap.h"
 #include "ui/Gui.h"
 #include "ui/Images.h"
@@ -204,6 +206,14 @@ Fl_Button *ok;
 Fl_Button *cancel;
 } // namespace Items
 
+void close(Fl_Widget *, void *) {
+  using namespace Items;
+  dialog->hide();
+  const int n = std::atoi(colors->value());
+  // The working memory is all taken before the palette changes.
+  FX::guarded([n] { Quantize::pca(Project::bmp, Project::palette, n); });
+}
+
 void init() {
   using namespace Items;
   dialog = new DialogWindow(256, 0, "Create Palette");
@@ -211,8 +221,7 @@ void init() {
   colors->center();
   int y = 40;
   dialog->addOkCancelButtons(&ok, &cancel, &y);
-  // Building the palette from the image comes with palette generation.
-  ok->callback(hideWindow, dialog);
+  ok->callback(close);
   cancel->callback(hideWindow, dialog);
   dialog->end();
   dialog->set_modal();

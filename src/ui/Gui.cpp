@@ -101,6 +101,10 @@ void newImage(Fl_Widget *, void *) {
   Dialog::newImage();
 }
 
+void makePalette(Fl_Widget *, void *) {
+  Dialog::makePalette();
+}
+
 void editor(Fl_Widget *, void *) {
   Dialog::editor();
 }
@@ -156,7 +160,7 @@ const MenuEntry menu_entries[] = {
     {"&Image/Rotate...", notAvailable, false},
     {"&Palette/&Open...", notAvailable, false},
     {"&Palette/&Save...", notAvailable, true},
-    {"&Palette/&Create From Image...", notAvailable, false},
+    {"&Palette/&Create From Image...", makePalette, false},
     {"&Palette/&Apply to Image...", fx<FX::applyPalette>, true},
     {"&Palette/Presets/Default", Gui::paletteDefault, false},
     {"Palette/Presets/Black and White", Gui::paletteBlackAndWhite, false},

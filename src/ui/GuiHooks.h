@@ -3,16 +3,18 @@
 
 class View;
 
-// What the painting engine, the file commands, the effects and the
-// transforms may ask of the main window. Without a window (tests, before
-// Gui::init) the accessors give the panels' defaults and the progress calls
-// do nothing but poll Esc.
+// What the painting engine, palette generation, the file commands, the
+// effects and the transforms may ask of the main window. Without a window
+// (tests, before Gui::init) the accessors give the panels' defaults and the
+// progress calls do nothing but poll Esc.
 namespace Gui {
 View *getView();
 int getPaintMode();
 int getFillRange();
 // Makes c the paint colour and refreshes the colour panel.
 void updateColor(int c);
+// Redraws the palette panel and makes entry 0 the paint colour.
+void drawPalette();
 
 // Progress of a long operation: showProgress with the number of units it
 // will report, updateProgress after each unit (-1 when Esc cancelled it, the
