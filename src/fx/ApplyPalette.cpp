@@ -4,12 +4,14 @@
 #include <FL/Fl_Choice.H>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "app/Project.h"
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
+#include "palette/LookupTable.h"
 #include "palette/Palette.h"
 #include "raster/Bitmap.h"
 #include "raster/Blend.h"
@@ -79,9 +81,13 @@ const int debt_low = -65535, debt_high = 2 * 65535;
 struct Pass {
   Bitmap *bmp;
   Palette *pal;
+  std::unique_ptr<LookupTable> lookup;
   std::vector<Tap> taps;
   int channels = 0;
   std::vector<int> error;
+
+  // The palette colour that stands for c.
+  int colour(int c) const { return pal->data[(*lookup)(c)]; }
 
   // The running sums of row y, `channels` per pixel of the clip width.
   int *errorRow(int y) {
@@ -123,7 +129,7 @@ template <int D, bool Lum> void ditherRow(Pass &pass, int y) {
   int *row = b->row[y];
   for (int x = b->clip_left; x <= b->clip_right; x++) {
     const int p = row[x];
-    const int q = pass.pal->data[pass.pal->lookup(p)];
+    const int q = pass.colour(p);
     row[x] = (q & 0xffffff) | (p & (int)0xff000000);
     if (Lum) {
       const int e = getl(p) - getl(q);
@@ -167,7 +173,7 @@ template <int D, bool Lum> void ditherRowLinear(Pass &pass, int y) {
       const int v = withError(l, got[0], &light);
       if (v != l)
         look = Blend::keepLum(p, v);
-      const int q = pass.pal->data[pass.pal->lookup(look)];
+      const int q = pass.colour(look);
       row[x] = (q & 0xffffff) | (p & (int)0xff000000);
       e[0] = light - fix[getl(q)];
     } else {
@@ -175,7 +181,7 @@ template <int D, bool Lum> void ditherRowLinear(Pass &pass, int y) {
       look = makeRgba(withError(getr(p), got[0], &light[0]),
                       withError(getg(p), got[1], &light[1]),
                       withError(getb(p), got[2], &light[2]), geta(p));
-      const int q = pass.pal->data[pass.pal->lookup(look)];
+      const int q = pass.colour(look);
       row[x] = (q & 0xffffff) | (p & (int)0xff000000);
       e[0] = light[0] - fix[getr(q)];
       e[1] = light[1] - fix[getg(q)];
@@ -230,6 +236,7 @@ void apply(int mode, bool linear, bool lum) {
   Pass pass;
   pass.bmp = FX::bmp;
   pass.pal = Project::palette;
+  pass.lookup = std::make_unique<LookupTable>(pass.pal);
   for (int k = 0; k < 3; k++)
     for (int c = 0; c < 5; c++)
       if (matrix[k][c] > 0)
