@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev clang-format
   xvfb xdotool x11-utils imagemagick netpbm libvips-tools
+  graphicsmagick pngquant libimagequant-dev
   desktop-file-utils
 )
 
