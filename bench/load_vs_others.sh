@@ -28,19 +28,7 @@ done
 tiny=$(mktemp -d)
 trap 'rm -rf "$tiny"' EXIT
 
-# Best of five wall-clock runs of a command, in ms.
-best() {
-  local best_ns=
-  for _ in 1 2 3 4 5; do
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    local ns=$((end - start))
-    if [ -z "$best_ns" ] || [ "$ns" -lt "$best_ns" ]; then best_ns=$ns; fi
-  done
-  echo $((best_ns / 1000000))
-}
+. bench/best.sh
 
 printf '%-6s %10s %12s %8s %12s %8s\n' format "ours ms" "magick ms" ratio \
   "vips ms" ratio
@@ -54,8 +42,8 @@ for f in Png Jpeg Bmp Targa; do
   file=/tmp/pelmora-bench-4096.$ext
   small=$tiny/one.$ext
   "$magick" -size 1x1 xc:gray -type truecolor "$small"
-  m=$(($(best "$magick" "$file" null:) - $(best "$magick" "$small" null:)))
-  v=$(($(best "$vips" avg "$file") - $(best "$vips" avg "$small")))
+  m=$(($(best 5 "$magick" "$file" null:) - $(best 5 "$magick" "$small" null:)))
+  v=$(($(best 5 "$vips" avg "$file") - $(best 5 "$vips" avg "$small")))
   o=${ours[$f]}
   printf '%-6s %10.1f %12d %8.2f %12d %8.2f\n' "$f" "$o" "$m" \
     "$(echo "$m / $o" | bc -l)" "$v" "$(echo "$v / $o" | bc -l)"

@@ -35,19 +35,7 @@ while IFS=, read -r name _ _ real _; do
 done < <("$bench" --benchmark_filter='Palette' --benchmark_repetitions=3 \
   --benchmark_format=csv 2>/dev/null | grep '_median')
 
-# Best of three wall-clock runs of a command, in ms.
-best() {
-  local best_ns=
-  for _ in 1 2 3; do
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    local ns=$((end - start))
-    if [ -z "$best_ns" ] || [ "$ns" -lt "$best_ns" ]; then best_ns=$ns; fi
-  done
-  echo $((best_ns / 1000000))
-}
+. bench/best.sh
 
 row() {
   printf '%-44s %8d ms %8.1f ms %7.2f\n' "$1" "$2" "$3" "$(echo "$2 / $3" | bc -l)"
@@ -56,22 +44,22 @@ row() {
 printf '%-44s %11s %11s %7s\n' work theirs ours ratio
 create=${ours[BM_CreatePalette256]}
 cd "$work"
-m=$(($(best "$magick" photo.ppm +dither -colors 256 out.ppm) - $(best "$magick" photo.ppm out.ppm)))
+m=$(($(best 3 "$magick" photo.ppm +dither -colors 256 out.ppm) - $(best 3 "$magick" photo.ppm out.ppm)))
 row "ImageMagick -colors 256 (no dither)" "$m" "$create"
-g=$(($(best "$gm" convert photo.ppm +dither -colors 256 out.ppm) - $(best "$gm" convert photo.ppm out.ppm)))
+g=$(($(best 3 "$gm" convert photo.ppm +dither -colors 256 out.ppm) - $(best 3 "$gm" convert photo.ppm out.ppm)))
 row "GraphicsMagick -colors 256 (no dither)" "$g" "$create"
 pngquant --nofs --force --output pq.png 256 photo.png
 read -r decode encode < <("$build/bench/pelmora_palette_tool" pngcodec photo.png pq.png)
-q=$(($(best pngquant --nofs --force --output pq.png 256 photo.png) - $(best pngquant --nofs --force --output out1.png 256 one.png) - decode - encode))
+q=$(($(best 3 pngquant --nofs --force --output pq.png 256 photo.png) - $(best 3 pngquant --nofs --force --output out1.png 256 one.png) - decode - encode))
 row "pngquant 256 --nofs" "$q" "$create"
-v=$(($(best "$vips" pngsave photo.v lq.png --palette --colours 256 --dither 0 --compression 0) - $(best "$vips" pngsave photo.v rgb.png --compression 0)))
+v=$(($(best 3 "$vips" pngsave photo.v lq.png --palette --colours 256 --dither 0 --compression 0) - $(best 3 "$vips" pngsave photo.v rgb.png --compression 0)))
 row "libvips pngsave --palette --colours 256" "$v" "$create"
 if [ -n "${ours[BM_CreatePalette256LibImageQuant]:-}" ]; then
   row "libimagequant 256 (in process)" \
     "$(printf '%.0f' "${ours[BM_CreatePalette256LibImageQuant]}")" "$create"
 fi
 apply=${ours[BM_ApplyPaletteFloyd16]}
-m=$(($(best "$magick" photo.ppm -dither FloydSteinberg -remap pal16.ppm out.ppm) - $(best "$magick" photo.ppm out.ppm)))
+m=$(($(best 3 "$magick" photo.ppm -dither FloydSteinberg -remap pal16.ppm out.ppm) - $(best 3 "$magick" photo.ppm out.ppm)))
 row "ImageMagick -dither FloydSteinberg -remap" "$m" "$apply"
-g=$(($(best "$gm" convert photo.ppm -dither -map pal16.ppm out.ppm) - $(best "$gm" convert photo.ppm out.ppm)))
+g=$(($(best 3 "$gm" convert photo.ppm -dither -map pal16.ppm out.ppm) - $(best 3 "$gm" convert photo.ppm out.ppm)))
 row "GraphicsMagick -dither -map" "$g" "$apply"

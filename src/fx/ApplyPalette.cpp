@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Project.h"
+#include "fx/EffectDialog.h"
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
@@ -268,11 +269,7 @@ void init() {
   lum_only = new CheckBox(dialog, 0, y, 16, 16, "Luminance Only", nullptr);
   lum_only->center();
   y += 24;
-  dialog->addOkCancelButtons(&ok, &cancel, &y);
-  ok->callback([](Fl_Widget *, void *) { close(); });
-  cancel->callback([](Fl_Widget *, void *) { quit(); });
-  dialog->end();
-  dialog->set_modal();
+  finishDialog<close, quit>(dialog, y, &ok, &cancel);
 }
 
 void begin() {

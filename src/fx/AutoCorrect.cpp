@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fx/DescriptionBox.h"
+#include "fx/EffectDialog.h"
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
@@ -82,11 +82,7 @@ void init() {
       new CheckBox(dialog, 0, y, 16, 16, "Preserve Luminance", nullptr);
   preserve_lum->center();
   y += 24;
-  dialog->addOkCancelButtons(&ok, &cancel, &y);
-  ok->callback([](Fl_Widget *, void *) { close(); });
-  cancel->callback([](Fl_Widget *, void *) { quit(); });
-  dialog->end();
-  dialog->set_modal();
+  finishDialog<close, quit>(dialog, y, &ok, &cancel);
 }
 
 void begin() {

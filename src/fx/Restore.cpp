@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "fx/DescriptionBox.h"
+#include "fx/EffectDialog.h"
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
@@ -244,11 +244,7 @@ void init() {
   contrast->value("100");
   contrast->center();
   y += 32;
-  dialog->addOkCancelButtons(&ok, &cancel, &y);
-  ok->callback([](Fl_Widget *, void *) { close(); });
-  cancel->callback([](Fl_Widget *, void *) { quit(); });
-  dialog->end();
-  dialog->set_modal();
+  finishDialog<close, quit>(dialog, y, &ok, &cancel);
 }
 
 void begin() {

@@ -12,6 +12,31 @@ int answer(const Node *node) {
   return (int)node->value;
 }
 
+// Whether every colour of the cube of 4 x 4 x 4 under `node` (a node split
+// on bit 1) has the same answer, and which: the common case, worth knowing
+// without writing out the 64 answers.
+bool uniform(const Node *node, int *v) {
+  bool any = false;
+  auto same = [&](int x) {
+    if (!any) {
+      any = true;
+      *v = x;
+    }
+    return x == *v;
+  };
+  for (const Node *child : node->child) {
+    if (!child) {
+      if (!same(answer(node)))
+        return false;
+      continue;
+    }
+    for (const Node *leaf : child->child)
+      if (!same(leaf ? answer(leaf) : answer(child)))
+        return false;
+  }
+  return true;
+}
+
 // The 64 answers of a cube of 4 x 4 x 4 under `node`, a node split on bit
 // 1. A read stops at the deepest node on its colour's path, so a colour
 // without a child to go on to takes the value of the node it stopped at.
@@ -37,13 +62,13 @@ LookupTable::LookupTable(Palette *pal) : cubes(1 << 18) {
 // channel bit `bit`, red in the lowest bit of the child index.
 void LookupTable::fill(const Node *node, int bit, int r, int g, int b) {
   if (bit == 1) {
-    unsigned char out[64];
-    block(node, out);
     const int cube = r >> 2 | (g >> 2) << 6 | (b >> 2) << 12;
-    if (std::all_of(out, out + 64,
-                    [&](unsigned char v) { return v == out[0]; }))
-      cubes[cube] = out[0];
-    else {
+    int v;
+    if (uniform(node, &v)) {
+      cubes[cube] = (uint16_t)v;
+    } else {
+      unsigned char out[64];
+      block(node, out);
       cubes[cube] = (uint16_t)(256 + blocks.size() / 64);
       blocks.insert(blocks.end(), out, out + 64);
     }

@@ -125,26 +125,33 @@ Bitmap *translucentPhoto(int w, int h, unsigned seed) {
 }
 } // namespace
 
-// Every matrix with and without linear light and luminance, on a size table
-// that puts pixels in the last column and the last two rows: the same
-// pixels as the plain rules, the border outside the clip rectangle untouched
-// and every pixel's alpha kept.
+// Every matrix with and without linear light and luminance, and Floyd-
+// Steinberg and Jarvis (which reach two rows and columns) on a table of
+// small sizes that puts pixels in the last column and the last two rows:
+// the same pixels as the plain rules, the border outside the clip rectangle
+// untouched and every pixel's alpha kept.
 TEST_F(ApplyPaletteTest, SameAsThePlainRulesAtTheEdges) {
   Project::palette->set3LevelRGB();
-  const int sizes[][2] = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {11, 13}, {61, 40}};
-  for (const auto &size : sizes)
-    for (int mode = 0; mode <= 6; mode++)
+  struct Case {
+    int w, h;
+    std::vector<int> modes;
+  };
+  const std::vector<int> edge = {ApplyPalette::FLOYD, ApplyPalette::JARVIS};
+  const Case cases[] = {{1, 1, edge},   {1, 7, edge},
+                        {7, 1, edge},   {2, 2, edge},
+                        {11, 13, edge}, {61, 40, {0, 1, 2, 3, 4, 5, 6}}};
+  for (const Case &c : cases)
+    for (const int mode : c.modes)
       for (int variant = 0; variant < 4; variant++) {
         const bool linear = variant & 1, lum = variant & 2;
-        SCOPED_TRACE(testing::Message()
-                     << size[0] << " x " << size[1] << ", mode " << mode
-                     << (linear ? ", gamma" : "")
-                     << (lum ? ", luminance" : ""));
-        std::unique_ptr<Bitmap> want(translucentPhoto(size[0], size[1], 3));
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << ", mode "
+                                        << mode << (linear ? ", gamma" : "")
+                                        << (lum ? ", luminance" : ""));
+        std::unique_ptr<Bitmap> want(translucentPhoto(c.w, c.h, 3));
         const std::vector<int> before = storage(*want);
         referenceDither(want.get(), Project::palette, mode > 5 ? 0 : mode,
                         linear, lum);
-        run(translucentPhoto(size[0], size[1], 3), mode, linear, lum);
+        run(translucentPhoto(c.w, c.h, 3), mode, linear, lum);
         const Bitmap &got = *Project::bmp;
         ASSERT_EQ(storage(got), storage(*want));
         for (size_t i = 0; i < before.size(); i++)
