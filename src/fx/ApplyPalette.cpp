@@ -4,6 +4,7 @@
 #include <FL/Fl_Choice.H>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -24,29 +25,34 @@ namespace ApplyPalette {
 // The error-diffusion weights: the current row and the next two, columns
 // x - 2 .. x + 2, with their divisor. Only positive weights pass on error.
 namespace Threshold {
-const int matrix[3][5] = {};
-const int div = 1;
+constexpr int matrix[3][5] = {};
+constexpr int div = 1;
 } // namespace Threshold
 namespace Floyd {
-const int matrix[3][5] = {{0, 0, 0, 7, 0}, {0, 3, 5, 1, 0}, {0, 0, 0, 0, 0}};
-const int div = 16;
+constexpr int matrix[3][5] = {
+    {0, 0, 0, 7, 0}, {0, 3, 5, 1, 0}, {0, 0, 0, 0, 0}};
+constexpr int div = 16;
 } // namespace Floyd
 namespace Jarvis {
-const int matrix[3][5] = {{0, 0, 0, 7, 5}, {3, 5, 7, 5, 3}, {1, 3, 5, 3, 1}};
-const int div = 48;
+constexpr int matrix[3][5] = {
+    {0, 0, 0, 7, 5}, {3, 5, 7, 5, 3}, {1, 3, 5, 3, 1}};
+constexpr int div = 48;
 } // namespace Jarvis
 namespace Stucki {
-const int matrix[3][5] = {{0, 0, 0, 8, 4}, {2, 4, 8, 4, 2}, {1, 2, 4, 2, 1}};
-const int div = 42;
+constexpr int matrix[3][5] = {
+    {0, 0, 0, 8, 4}, {2, 4, 8, 4, 2}, {1, 2, 4, 2, 1}};
+constexpr int div = 42;
 } // namespace Stucki
 // Its weights add up to 6 of 8: a quarter of the error is dropped.
 namespace Atkinson {
-const int matrix[3][5] = {{0, 0, 0, 1, 1}, {0, 1, 1, 1, 0}, {0, 0, 1, 0, 0}};
-const int div = 8;
+constexpr int matrix[3][5] = {
+    {0, 0, 0, 1, 1}, {0, 1, 1, 1, 0}, {0, 0, 1, 0, 0}};
+constexpr int div = 8;
 } // namespace Atkinson
 namespace Sierra {
-const int matrix[3][5] = {{0, 0, 0, 5, 3}, {2, 4, 5, 4, 2}, {0, 2, 3, 2, 0}};
-const int div = 32;
+constexpr int matrix[3][5] = {
+    {0, 0, 0, 5, 3}, {2, 4, 5, 4, 2}, {0, 2, 3, 2, 0}};
+constexpr int div = 32;
 } // namespace Sierra
 
 namespace Items {
@@ -68,6 +74,29 @@ struct Tap {
   int dy, dx, w;
 };
 
+// A matrix's neighbours and divisor, known when compiling, so that the
+// loop over the neighbours unrolls and the truncating divisions become
+// shifts and multiplications.
+template <const int (&M)[3][5], int D> struct Kernel {
+  static constexpr int div = D;
+  static constexpr int count() {
+    int n = 0;
+    for (int k = 0; k < 3; k++)
+      for (int c = 0; c < 5; c++)
+        n += M[k][c] > 0;
+    return n;
+  }
+  static constexpr std::array<Tap, count()> taps() {
+    std::array<Tap, count()> t{};
+    int i = 0;
+    for (int k = 0; k < 3; k++)
+      for (int c = 0; c < 5; c++)
+        if (M[k][c] > 0)
+          t[i++] = Tap{k, c - 2, M[k][c]};
+    return t;
+  }
+};
+
 // Linear light is far coarser than 8 bits near black: a share written back
 // into a neighbour as an 8-bit value would be clamped at 0 and truncated,
 // and the light lost that way makes dark greys come out far too bright
@@ -83,7 +112,6 @@ struct Pass {
   Bitmap *bmp;
   Palette *pal;
   std::unique_ptr<LookupTable> lookup;
-  std::vector<Tap> taps;
   int channels = 0;
   std::vector<int> error;
 
@@ -96,10 +124,9 @@ struct Pass {
   }
 };
 
-// What the pixel receives in 8 bits. A share of zero leaves it alone.
+// What the pixel receives in 8 bits.
 template <int D> inline int receive(int c, int e, int w) {
-  const int s = e * w / D;
-  return s == 0 ? c : std::clamp(c + s, 0, 255);
+  return std::clamp(c + e * w / D, 0, 255);
 }
 
 // A pixel's light with what it received, and the 8-bit value that stands
@@ -112,9 +139,10 @@ inline int withError(int c, int received, int *light) {
 
 // Calls f(neighbour, weight) for each neighbour of (x, y) inside the clip
 // rectangle; the others receive nothing.
-template <typename F> inline void forNeighbours(Pass &pass, int x, int y, F f) {
-  const Bitmap *b = pass.bmp;
-  for (const Tap &t : pass.taps) {
+template <typename K, typename F>
+inline void forNeighbours(const Bitmap *b, int x, int y, F f) {
+  constexpr auto taps = K::taps();
+  for (const Tap &t : taps) {
     const int nx = x + t.dx, ny = y + t.dy;
     if (nx >= b->clip_left && nx <= b->clip_right && ny <= b->clip_bottom)
       f(nx, ny, t.w);
@@ -123,9 +151,9 @@ template <typename F> inline void forNeighbours(Pass &pass, int x, int y, F f) {
 
 // One row, left to right. Each pixel becomes the palette colour of its
 // current value (the error already received included), keeping its alpha,
-// and passes its error on. The divisor is a constant so that the truncating
-// divisions compile to shifts and multiplications.
-template <int D, bool Lum> void ditherRow(Pass &pass, int y) {
+// and passes its error on.
+template <typename K, bool Lum> void ditherRow(Pass &pass, int y) {
+  constexpr int D = K::div;
   Bitmap *b = pass.bmp;
   int *row = b->row[y];
   for (int x = b->clip_left; x <= b->clip_right; x++) {
@@ -136,7 +164,7 @@ template <int D, bool Lum> void ditherRow(Pass &pass, int y) {
       const int e = getl(p) - getl(q);
       if (e == 0)
         continue;
-      forNeighbours(pass, x, y, [&](int nx, int ny, int w) {
+      forNeighbours<K>(b, x, y, [&](int nx, int ny, int w) {
         int &n = b->row[ny][nx];
         const int l = getl(n), v = receive<D>(l, e, w);
         if (v != l)
@@ -147,7 +175,7 @@ template <int D, bool Lum> void ditherRow(Pass &pass, int y) {
                 eb = getb(p) - getb(q);
       if ((er | eg | eb) == 0)
         continue;
-      forNeighbours(pass, x, y, [&](int nx, int ny, int w) {
+      forNeighbours<K>(b, x, y, [&](int nx, int ny, int w) {
         int &n = b->row[ny][nx];
         n = makeRgba(receive<D>(getr(n), er, w), receive<D>(getg(n), eg, w),
                      receive<D>(getb(n), eb, w), geta(n));
@@ -157,7 +185,8 @@ template <int D, bool Lum> void ditherRow(Pass &pass, int y) {
 }
 
 // The same in linear light, the error kept in the pass's running sums.
-template <int D, bool Lum> void ditherRowLinear(Pass &pass, int y) {
+template <typename K, bool Lum> void ditherRowLinear(Pass &pass, int y) {
+  constexpr int D = K::div;
   const int *fix = FX::gamma.table_fix;
   Bitmap *b = pass.bmp;
   const int left = b->clip_left;
@@ -191,7 +220,7 @@ template <int D, bool Lum> void ditherRowLinear(Pass &pass, int y) {
     // This row's sums are used for row y + 3 next.
     for (int c = 0; c < n; c++)
       got[c] = 0;
-    forNeighbours(pass, x, y, [&](int nx, int ny, int w) {
+    forNeighbours<K>(b, x, y, [&](int nx, int ny, int w) {
       int *to = pass.errorRow(ny) + (nx - left) * n;
       for (int c = 0; c < n; c++)
         to[c] += e[c] * w / D;
@@ -201,48 +230,44 @@ template <int D, bool Lum> void ditherRowLinear(Pass &pass, int y) {
 
 using RowFunction = void (*)(Pass &, int);
 
-template <int D> RowFunction rowFunction(bool linear, bool lum) {
+template <typename K> RowFunction rowFunction(bool linear, bool lum) {
   if (linear)
-    return lum ? ditherRowLinear<D, true> : ditherRowLinear<D, false>;
-  return lum ? ditherRow<D, true> : ditherRow<D, false>;
+    return lum ? ditherRowLinear<K, true> : ditherRowLinear<K, false>;
+  return lum ? ditherRow<K, true> : ditherRow<K, false>;
+}
+
+template <const int (&M)[3][5], int D>
+RowFunction rowFunction(bool linear, bool lum) {
+  return rowFunction<Kernel<M, D>>(linear, lum);
 }
 } // namespace
 
 void apply(int mode, bool linear, bool lum) {
-  const int(*matrix)[5] = Threshold::matrix;
   // Without diffusion the error goes nowhere, in linear light or not.
-  RowFunction row = rowFunction<Threshold::div>(false, false);
+  RowFunction row =
+      rowFunction<Threshold::matrix, Threshold::div>(false, false);
   switch (mode) {
   case FLOYD:
-    matrix = Floyd::matrix;
-    row = rowFunction<Floyd::div>(linear, lum);
+    row = rowFunction<Floyd::matrix, Floyd::div>(linear, lum);
     break;
   case JARVIS:
-    matrix = Jarvis::matrix;
-    row = rowFunction<Jarvis::div>(linear, lum);
+    row = rowFunction<Jarvis::matrix, Jarvis::div>(linear, lum);
     break;
   case STUCKI:
-    matrix = Stucki::matrix;
-    row = rowFunction<Stucki::div>(linear, lum);
+    row = rowFunction<Stucki::matrix, Stucki::div>(linear, lum);
     break;
   case ATKINSON:
-    matrix = Atkinson::matrix;
-    row = rowFunction<Atkinson::div>(linear, lum);
+    row = rowFunction<Atkinson::matrix, Atkinson::div>(linear, lum);
     break;
   case SIERRA:
-    matrix = Sierra::matrix;
-    row = rowFunction<Sierra::div>(linear, lum);
+    row = rowFunction<Sierra::matrix, Sierra::div>(linear, lum);
     break;
   }
+  const bool diffuse = mode >= FLOYD && mode <= SIERRA;
   Pass pass;
   pass.bmp = FX::bmp;
   pass.pal = Project::palette;
   pass.lookup = std::make_unique<LookupTable>(pass.pal);
-  for (int k = 0; k < 3; k++)
-    for (int c = 0; c < 5; c++)
-      if (matrix[k][c] > 0)
-        pass.taps.push_back({k, c - 2, matrix[k][c]});
-  const bool diffuse = !pass.taps.empty();
   if (diffuse && linear) {
     pass.channels = lum ? 1 : 3;
     pass.error.assign((size_t)3 * pass.bmp->clip_w * pass.channels, 0);
