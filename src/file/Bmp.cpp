@@ -1,9 +1,11 @@
 // 24-bit Windows bitmaps.
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "file/FileFormat.h"
 #include "file/FileSP.h"
+#include "file/SafeFile.h"
 
 using namespace FileFormat;
 
@@ -41,5 +43,38 @@ Bitmap *loadBmp(const char *path, int overscroll) {
 
   return readRows(file, (int)w, (int)h, overscroll, (size_t)rowbytes,
                   height < 0, width < 0 ? convertBgrMirrored : convertBgr);
+}
+} // namespace File
+
+namespace File {
+// A 54-byte header and the rows from the top, each padded with w mod 4 zero
+// bytes to a multiple of four.
+int writeBmp(const char *path, Bitmap *bmp) {
+  const int w = bmp->clip_w, h = bmp->clip_h;
+  const uint32_t rowbytes = 3 * (uint32_t)w + (uint32_t)w % 4;
+  unsigned char header[54] = {'B', 'M'};
+  putLe32(header + 2, rowbytes * (uint32_t)h + 54);
+  putLe32(header + 10, 54);
+  putLe32(header + 14, 40);
+  putLe32(header + 18, (uint32_t)w);
+  // A negative height: rows stored top to bottom.
+  putLe32(header + 22, (uint32_t)-h);
+  putLe16(header + 26, 1);
+  putLe16(header + 28, 24);
+  // 300 dots per inch, in pixels per metre.
+  putLe32(header + 38, 11811);
+  putLe32(header + 42, 11811);
+
+  SafeFile out(path);
+  FILE *file = out.get();
+  if (!file || std::fwrite(header, 1, sizeof(header), file) != sizeof(header))
+    return -1;
+  std::vector<unsigned char> line(rowbytes, 0);
+  for (int y = 0; y < h; y++) {
+    packBgr(line.data(), pictureRow(bmp, y), w);
+    if (std::fwrite(line.data(), 1, rowbytes, file) != rowbytes)
+      return -1;
+  }
+  return out.commit();
 }
 } // namespace File

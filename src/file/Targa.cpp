@@ -1,8 +1,10 @@
 // Uncompressed true-colour Targa files.
 #include <cstdio>
+#include <vector>
 
 #include "file/FileFormat.h"
 #include "file/FileSP.h"
+#include "file/SafeFile.h"
 
 using namespace FileFormat;
 
@@ -39,5 +41,32 @@ Bitmap *loadTarga(const char *path, int overscroll) {
 
   return readRows(file, w, h, overscroll, (size_t)rowbytes, top_down,
                   depth == 24 ? convertBgr : convertBgra);
+}
+} // namespace File
+
+namespace File {
+// An 18-byte header and the rows from the top, blue, green, red, alpha.
+int writeTarga(const char *path, Bitmap *bmp) {
+  const int w = bmp->clip_w, h = bmp->clip_h;
+  unsigned char header[18] = {};
+  header[2] = 2; // uncompressed true colour
+  putLe16(header + 12, (unsigned)w & 0xffff);
+  putLe16(header + 14, (unsigned)h & 0xffff);
+  header[16] = 32;
+  // Rows top to bottom; the alpha-bits count is left 0.
+  header[17] = 0x20;
+
+  SafeFile out(path);
+  FILE *file = out.get();
+  if (!file || std::fwrite(header, 1, sizeof(header), file) != sizeof(header))
+    return -1;
+  const size_t rowbytes = (size_t)w * 4;
+  std::vector<unsigned char> line(rowbytes);
+  for (int y = 0; y < h; y++) {
+    packBgra(line.data(), pictureRow(bmp, y), w);
+    if (std::fwrite(line.data(), 1, rowbytes, file) != rowbytes)
+      return -1;
+  }
+  return out.commit();
 }
 } // namespace File
