@@ -72,8 +72,7 @@ Fl_Image *previewJpeg(const char *name, unsigned char *header, int len);
 Fl_Image *previewPng(const char *name, unsigned char *header, int len);
 Fl_Image *previewBmp(const char *name, unsigned char *header, int len);
 Fl_Image *previewTarga(const char *name, unsigned char *header, int len);
-Fl_Image *previewGimpPalette(const char *name, unsigned char *header,
-                             int len);
+Fl_Image *previewGimpPalette(const char *name, unsigned char *header, int len);
 
 // Cuts a file name after its last "/" (a trailing one aside) into dst, which
 // holds 256 bytes: -1 if the name did not fit and was cut first.

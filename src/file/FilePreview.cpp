@@ -19,8 +19,7 @@ Bitmap *preview_bmp = nullptr;
 // group of its own that is never shown.
 Widget *pal_preview = nullptr;
 
-Fl_Image *previewImage(const char *name,
-                       Bitmap *(*reader)(const char *, int)) {
+Fl_Image *previewImage(const char *name, Bitmap *(*reader)(const char *, int)) {
   Bitmap *bmp = reader(name, 0);
   if (!bmp)
     return nullptr;
@@ -68,8 +67,7 @@ Fl_Image *previewTarga(const char *name, unsigned char *, int) {
   return previewImage(name, loadTarga);
 }
 
-Fl_Image *previewGimpPalette(const char *name, unsigned char *header,
-                             int len) {
+Fl_Image *previewGimpPalette(const char *name, unsigned char *header, int len) {
   if (len < 12 || std::memcmp(header, "GIMP Palette", 12) != 0)
     return nullptr;
   Palette *palette = new Palette();
