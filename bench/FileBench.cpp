@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "Photo.h"
 #include "file/File.h"
 #include "raster/Bitmap.h"
 
@@ -19,23 +20,6 @@
 // readers are measured against) and, for BMP and Targa, a bare fread.
 namespace {
 const int side = 4096;
-
-// A photo-like picture: smooth gradients with a little deterministic noise,
-// so that the PNG compresses about as well as a real one.
-std::vector<unsigned char> makePicture() {
-  std::vector<unsigned char> rgb((size_t)side * side * 3);
-  uint32_t seed = 12345;
-  for (int y = 0; y < side; y++)
-    for (int x = 0; x < side; x++) {
-      seed = seed * 1103515245u + 12345u;
-      const int noise = (int)(seed >> 28) - 8;
-      unsigned char *p = &rgb[((size_t)y * side + x) * 3];
-      p[0] = (unsigned char)std::min(255, std::max(0, x / 16 + noise));
-      p[1] = (unsigned char)std::min(255, std::max(0, y / 16 + noise));
-      p[2] = (unsigned char)std::min(255, std::max(0, (x + y) / 32 - noise));
-    }
-  return rgb;
-}
 
 void writePng(const std::string &path, const std::vector<unsigned char> &rgb) {
   FILE *f = std::fopen(path.c_str(), "wb");
@@ -129,7 +113,7 @@ struct Files {
     jpeg = base + ".jpg";
     bmp = base + ".bmp";
     targa = base + ".tga";
-    const std::vector<unsigned char> rgb = makePicture();
+    const std::vector<unsigned char> rgb = makePhoto(side);
     writePng(png, rgb);
     writeJpeg(jpeg, rgb);
     writeBmp(bmp, rgb);
