@@ -16,7 +16,7 @@
 #include "palette/Palette.h"
 #include "raster/Bitmap.h"
 #include "ui/Dialog.h"
-#include "ui/Gui.h"
+#include "ui/GuiHooks.h"
 
 using FileCommand::errorMessage;
 
