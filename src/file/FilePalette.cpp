@@ -7,7 +7,7 @@
 #include "file/FileCommand.h"
 #include "file/FileSP.h"
 #include "palette/Palette.h"
-#include "ui/Gui.h"
+#include "ui/GuiHooks.h"
 
 using FileCommand::errorMessage;
 
