@@ -7,10 +7,6 @@
 #include <string>
 #include <vector>
 
-// jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
-#include <png.h>
-
 #include "Photo.h"
 #include "file/File.h"
 #include "raster/Bitmap.h"
@@ -81,23 +77,7 @@ void BM_SavePng(benchmark::State &state) {
 
 void BM_SavePngFloor(benchmark::State &state) {
   saving(state, [](const char *path) {
-    FILE *f = std::fopen(path, "wb");
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr,
-                                              nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)))
-      std::abort();
-    png_init_io(png, f);
-    png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const unsigned char *rows = picture().rgba.data();
-    for (int y = 0; y < side; y++)
-      png_write_row(png, rows + (size_t)y * side * 4);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f);
+    return encodePng(path, picture().rgba.data(), side, true);
   });
 }
 
@@ -109,27 +89,7 @@ void BM_SaveJpeg(benchmark::State &state) {
 
 void BM_SaveJpegFloor(benchmark::State &state) {
   saving(state, [](const char *path) {
-    FILE *f = std::fopen(path, "wb");
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, f);
-    cinfo.image_width = side;
-    cinfo.image_height = side;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    const unsigned char *rows = picture().rgb.data();
-    while (cinfo.next_scanline < cinfo.image_height) {
-      JSAMPROW row = (JSAMPROW)(rows + (size_t)cinfo.next_scanline * side * 3);
-      jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return std::fclose(f);
+    return encodeJpeg(path, picture().rgb.data(), side, quality);
   });
 }
 

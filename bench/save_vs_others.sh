@@ -32,19 +32,7 @@ picture=/tmp/pelmora-save-4096.pam
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-# Best of five wall-clock runs of a command, in ms.
-best() {
-  local best_ns=
-  for _ in 1 2 3 4 5; do
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    local ns=$((end - start))
-    if [ -z "$best_ns" ] || [ "$ns" -lt "$best_ns" ]; then best_ns=$ns; fi
-  done
-  echo $((best_ns / 1000000))
-}
+. bench/best.sh
 
 magick_read=$(best "$magick" "$picture" null:)
 vips_read=$(best "$vips" avg "$picture")

@@ -1,11 +1,9 @@
 // 24-bit Windows bitmaps.
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 #include "file/FileFormat.h"
 #include "file/FileSP.h"
-#include "file/SafeFile.h"
 
 using namespace FileFormat;
 
@@ -64,17 +62,6 @@ int writeBmp(const char *path, Bitmap *bmp) {
   // 300 dots per inch, in pixels per metre.
   putLe32(header + 38, 11811);
   putLe32(header + 42, 11811);
-
-  SafeFile out(path);
-  FILE *file = out.get();
-  if (!file || std::fwrite(header, 1, sizeof(header), file) != sizeof(header))
-    return -1;
-  std::vector<unsigned char> line(rowbytes, 0);
-  for (int y = 0; y < h; y++) {
-    packBgr(line.data(), pictureRow(bmp, y), w);
-    if (std::fwrite(line.data(), 1, rowbytes, file) != rowbytes)
-      return -1;
-  }
-  return out.commit();
+  return writeRows(path, header, sizeof(header), bmp, rowbytes, packBgr);
 }
 } // namespace File

@@ -137,6 +137,12 @@ inline void putLe32(unsigned char *p, uint32_t v) {
 Bitmap *readRows(FILE *file, int w, int h, int overscroll, size_t rowbytes,
                  bool top_down,
                  void (*convert)(int *, const unsigned char *, int));
+// Writes the header, then the picture rows from the top, each packed into
+// rowbytes bytes (zero padding after what pack fills), through a SafeFile:
+// 0, or -1 with any existing file left as it was.
+int writeRows(const char *path, const unsigned char *header, size_t header_size,
+              Bitmap *bmp, size_t rowbytes,
+              void (*pack)(unsigned char *, const int *, int));
 } // namespace FileFormat
 
 #endif

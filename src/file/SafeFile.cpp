@@ -15,6 +15,12 @@ SafeFile::SafeFile(const char *path) : target(path) {
       target = resolved;
   }
   if (stat(target.c_str(), &st) == 0) {
+    // A device or a pipe has no contents to lose, and renaming over it
+    // would replace the special file itself: it is written as it is.
+    if (!S_ISREG(st.st_mode)) {
+      file = std::fopen(target.c_str(), "wb");
+      return;
+    }
     replacing = true;
     mode = st.st_mode & 07777;
   } else {
@@ -56,6 +62,12 @@ void SafeFile::discard() {
 int SafeFile::commit() {
   if (!file)
     return -1;
+  if (temp.empty()) {
+    const bool ok = !std::ferror(file) && std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    file = nullptr;
+    return ok && closed ? 0 : -1;
+  }
   bool ok = !std::ferror(file) && std::fflush(file) == 0 &&
             fchmod(fileno(file), (mode_t)mode) == 0;
   // When an existing file is replaced its old contents are gone once the

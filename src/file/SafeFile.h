@@ -10,7 +10,8 @@
 // an existing file of that name stays exactly as it was. The new file keeps
 // the permission bits of the file it replaces (of a new file: 0666 less the
 // umask, as fopen would give). A symbolic link is followed, so the file it
-// names is replaced and the link stays.
+// names is replaced and the link stays. A device or a pipe is written
+// directly.
 class SafeFile {
 public:
   explicit SafeFile(const char *path);

@@ -1,10 +1,8 @@
 // Uncompressed true-colour Targa files.
 #include <cstdio>
-#include <vector>
 
 #include "file/FileFormat.h"
 #include "file/FileSP.h"
-#include "file/SafeFile.h"
 
 using namespace FileFormat;
 
@@ -55,18 +53,6 @@ int writeTarga(const char *path, Bitmap *bmp) {
   header[16] = 32;
   // Rows top to bottom; the alpha-bits count is left 0.
   header[17] = 0x20;
-
-  SafeFile out(path);
-  FILE *file = out.get();
-  if (!file || std::fwrite(header, 1, sizeof(header), file) != sizeof(header))
-    return -1;
-  const size_t rowbytes = (size_t)w * 4;
-  std::vector<unsigned char> line(rowbytes);
-  for (int y = 0; y < h; y++) {
-    packBgra(line.data(), pictureRow(bmp, y), w);
-    if (std::fwrite(line.data(), 1, rowbytes, file) != rowbytes)
-      return -1;
-  }
-  return out.commit();
+  return writeRows(path, header, sizeof(header), bmp, (size_t)w * 4, packBgra);
 }
 } // namespace File

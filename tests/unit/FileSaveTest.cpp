@@ -592,6 +592,24 @@ TEST(FileSaveSafely, ReplacingKeepsModeAndLinksAndLeavesNoTemporaryFile) {
   delete bmp;
 }
 
+// A pipe (or a device) is written as it is, not replaced by a file.
+TEST(FileSaveSafely, PipeIsWrittenInPlace) {
+  Folder dir;
+  const std::string fifo = dir.file("pipe.bmp");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  // Held open for reading, so that opening it to write does not wait.
+  const int reader = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Bitmap *bmp = makePicture(3, 2, 14);
+  EXPECT_EQ(File::writeBmp(fifo.c_str(), bmp), 0);
+  EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+  unsigned char bytes[100];
+  EXPECT_EQ(read(reader, bytes, sizeof(bytes)), 78);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"pipe.bmp"});
+  close(reader);
+  delete bmp;
+}
+
 // The writers under test, each saving a noisy picture that does not
 // compress much.
 struct Writer {
