@@ -278,8 +278,9 @@ void removeColor(Fl_Widget *, void *) {
   Palette *pal = Project::palette;
   saveUndo();
   pal->deleteColor(palette->var);
+  // An empty palette (a file without colours) keeps the selection at 0.
   if (palette->var >= pal->max)
-    palette->var = pal->max - 1;
+    palette->var = std::max(pal->max - 1, 0);
   showEdit();
 }
 

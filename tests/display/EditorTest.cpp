@@ -172,6 +172,17 @@ TEST_F(EditorTest, DeleteAtTheEndMovesTheSelection) {
   EXPECT_EQ(pal->max, 1);
   EXPECT_EQ(pal->data[0], makeRgb(0, 0, 0));
   EXPECT_EQ(E::palette->var, 0);
+
+  // A palette file without colours leaves none: Delete keeps the selection
+  // on entry 0, where Insert then puts the paint colour.
+  Project::palette->max = 0;
+  Dialog::editor();
+  E::remove->do_callback();
+  EXPECT_EQ(E::palette->var, 0);
+  Gui::updateColor(makeRgb(1, 2, 3));
+  E::insert->do_callback();
+  EXPECT_EQ(pal->max, 1);
+  EXPECT_EQ(pal->data[0], makeRgb(1, 2, 3));
 }
 
 // Replace stores the paint colour, opaque, at the selection; Done rebuilds
@@ -244,4 +255,25 @@ TEST_F(EditorTest, MarkerStaysInsideTheField) {
       marked += field->getpixel(x, y) != Gui::hsvPixel(h, x, y);
   EXPECT_EQ(marked, 32);
   EXPECT_NE(field->getpixel(96, 116), Gui::hsvPixel(h, 96, 116));
+}
+
+// An editing button pressed while a ramp waits for its other end edits
+// the selected entry; it does not end the ramp there.
+TEST_F(EditorTest, EditingWhileARampIsPendingDoesNotRamp) {
+  std::vector<int> expected = colours();
+  clickSwatch(2);
+  E::rgb_ramp->do_callback();
+  E::sat_val->var = 255 * 256 + 255;
+  E::sat_val->do_callback();
+  const int paint = Project::brush->color;
+  E::replace->do_callback();
+  expected[2] = paint;
+  EXPECT_EQ(colours(), expected);
+  EXPECT_EQ(Editor::ramp_state, 1);
+  EXPECT_EQ(E::rgb_ramp->value(), 1);
+  // The ramp still runs from the selected entry when its end is clicked.
+  clickSwatch(4);
+  EXPECT_EQ(colours()[3], makeRgb((getr(paint) + getr(expected[4])) / 2,
+                                  (getg(paint) + getg(expected[4])) / 2,
+                                  (getb(paint) + getb(expected[4])) / 2));
 }

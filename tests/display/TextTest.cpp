@@ -3,10 +3,12 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <utility>
@@ -315,6 +317,32 @@ TEST_F(TextTest, CloneSnapshotIsTakenBeforeStamping) {
   // Inside the snapshot's rectangle (90..110) the source is the old row.
   for (int x = 92; x < 110; x++)
     EXPECT_EQ(bmp->row[100][x], makeRgb((x - 1) & 255, 0, 0)) << x;
+}
+
+Bitmap *noMemory(const char *, int, int) {
+  renders++;
+  throw std::bad_alloc();
+}
+
+// A text whose bitmap cannot be allocated is refused with a message, once
+// (not again on every motion), and nothing is stamped or recorded.
+TEST_F(TextTest, RenderingWithoutMemoryIsRefused) {
+  Text::setRenderer(noMemory);
+  Project::tool->reset();
+  Project::map->clear(0);
+  Project::bmp->row[100][100] = grey(7);
+  moveTo(100, 100);
+  moveTo(110, 100);
+  clickAt(110, 100);
+  EXPECT_EQ(renders, 1);
+  EXPECT_TRUE(mapCells().empty());
+  EXPECT_EQ(changedPixels(), (Cells{{100, 100}}));
+  Undo::pop();
+  EXPECT_EQ(Project::bmp->row[100][100], grey(7)) << "an undo step was taken";
+  bool told = false;
+  for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
+    told = told || std::string(w->label()) == "Memory Error";
+  EXPECT_TRUE(told);
 }
 
 // The toolkit's rendering: black on opaque white, as wide as the string and
