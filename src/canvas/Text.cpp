@@ -159,10 +159,11 @@ void Text::push(View *view) {
   Stroke *stroke = Project::stroke;
   Clone::move(x, y);
   Clone::refresh(stroke->x1, stroke->y1, stroke->x2, stroke->y2);
-  Blend::set(Project::brush->blend);
-  stamp(leftOf(x), topOf(y));
+  {
+    Blend::Scope mode(Project::brush->blend);
+    stamp(leftOf(x), topOf(y));
+  }
   freeTemp();
-  Blend::set(Blend::NORMAL);
   state = 0;
   view->drawMain(true);
 }
