@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "Program.h"
 #include "app/Project.h"
 #include "paint/Brush.h"
 #include "paint/Undo.h"
@@ -29,13 +30,7 @@ namespace E = Editor::Items;
 
 class EditorTest : public testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    fl_open_display();
-    Project::init();
-    Undo::init();
-    Dialog::init();
-    Gui::init();
-  }
+  static void SetUpTestSuite() { startProgram(); }
   void SetUp() override {
     Project::palette->setDefault();
     Gui::drawPalette();

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "Program.h"
 #include "app/Project.h"
 #include "canvas/Text.h"
 #include "canvas/TextRender.h"
@@ -63,13 +64,7 @@ const int red = (int)0xff0000ff, white = (int)0xffffffff;
 
 class TextTest : public testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    fl_open_display();
-    Project::init();
-    Undo::init();
-    Dialog::init();
-    Gui::init();
-  }
+  static void SetUpTestSuite() { startProgram(); }
   void SetUp() override {
     tool->var = Project::TEXT;
     tool->do_callback();

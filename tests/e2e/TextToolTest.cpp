@@ -1,29 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <set>
-#include <utility>
+#include <algorithm>
 
 #include "App.h"
 #include "Layout.h"
+#include "Picture.h"
 #include "Ui.h"
 
 // The text tool with a real font (DejaVu, through fontconfig), real clicks
 // and real typing, checked on the picture's pixels at 1:1 from the origin.
 namespace {
 const unsigned red = rgb(255, 0, 0);
-const int pic_x = view_x + 64, pic_y = view_y + 64;
-const int pic_w = 528 - 64, pic_h = 472 - 64;
-
-typedef std::set<std::pair<int, int>> Cells;
-
-Cells nonBlack(const Shot &s) {
-  Cells cells;
-  for (int y = 0; y < pic_h; y++)
-    for (int x = 0; x < pic_w; x++)
-      if (s.at(pic_x + x, pic_y + y) != black)
-        cells.insert({x, y});
-  return cells;
-}
 
 struct Box {
   int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
@@ -59,9 +46,9 @@ protected:
     app.moveTo(pic_x + x, pic_y + y);
     bool ok;
     const Shot s =
-        app.waitFor([](const Shot &s) { return !nonBlack(s).empty(); }, &ok);
+        app.waitFor([](const Shot &s) { return !painted(s).empty(); }, &ok);
     EXPECT_TRUE(ok);
-    return nonBlack(app.settle());
+    return painted(app.settle());
   }
 
   // Clicks where the pointer is. The toolkit follows the release with a
@@ -104,7 +91,7 @@ TEST_F(TextTool, StampLandsOnThePreview) {
   const Shot s = app.settle();
   s.save("text-stamp");
   ASSERT_TRUE(ok);
-  EXPECT_EQ(nonBlack(s), outline);
+  EXPECT_EQ(painted(s), outline);
   for (const auto &c : outline)
     ASSERT_EQ(s.at(pic_x + c.first, pic_y + c.second), red);
 }
@@ -128,7 +115,7 @@ TEST_F(TextTool, PanelChangesTheNextPreviewAndSmoothBlendsEdges) {
   bool ok;
   app.waitFor(
       [&](const Shot &s) {
-        for (const auto &c : nonBlack(s))
+        for (const auto &c : painted(s))
           if (s.at(pic_x + c.first, pic_y + c.second) == red)
             return true;
         return false;
@@ -138,7 +125,7 @@ TEST_F(TextTool, PanelChangesTheNextPreviewAndSmoothBlendsEdges) {
   s.save("text-stamp-smooth");
   ASSERT_TRUE(ok);
   int full = 0, partial = 0;
-  for (const auto &c : nonBlack(s)) {
+  for (const auto &c : painted(s)) {
     const unsigned p = s.at(pic_x + c.first, pic_y + c.second);
     ASSERT_EQ(p & 0xffff, 0u) << "only red is painted";
     (p == red ? full : partial)++;
