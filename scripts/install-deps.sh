@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-dev clang-format
   xvfb xdotool x11-utils imagemagick netpbm libvips-tools libjpeg-turbo-progs
   gimp-data
-  desktop-file-utils
+  desktop-file-utils fonts-dejavu-core
 )
 
 missing=()
