@@ -1,9 +1,8 @@
-# Sourced by the side-by-side scripts. best N COMMAND...: the best of N
-# wall-clock runs of a command, in ms, its output thrown away.
+# Sourced by the side-by-side scripts: best runs a command five times and
+# prints the fastest wall-clock time in ms, its output discarded.
 best() {
-  local runs=$1 best_ns=
-  shift
-  for _ in $(seq "$runs"); do
+  local best_ns=
+  for _ in 1 2 3 4 5; do
     local start end
     start=$(date +%s%N)
     "$@" >/dev/null 2>&1

@@ -42,8 +42,8 @@ for f in Png Jpeg Bmp Targa; do
   file=/tmp/pelmora-bench-4096.$ext
   small=$tiny/one.$ext
   "$magick" -size 1x1 xc:gray -type truecolor "$small"
-  m=$(($(best 5 "$magick" "$file" null:) - $(best 5 "$magick" "$small" null:)))
-  v=$(($(best 5 "$vips" avg "$file") - $(best 5 "$vips" avg "$small")))
+  m=$(($(best "$magick" "$file" null:) - $(best "$magick" "$small" null:)))
+  v=$(($(best "$vips" avg "$file") - $(best "$vips" avg "$small")))
   o=${ours[$f]}
   printf '%-6s %10.1f %12d %8.2f %12d %8.2f\n' "$f" "$o" "$m" \
     "$(echo "$m / $o" | bc -l)" "$v" "$(echo "$v / $o" | bc -l)"

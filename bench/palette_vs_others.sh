@@ -4,7 +4,7 @@
 # process, from build/bench/pelmora_bench) beside pngquant, libimagequant
 # (the library under pngquant and libvips' palette saving, in process),
 # libvips' palette saving, ImageMagick and GraphicsMagick, all on one
-# thread. Each tool's time is the best of three runs less the same command
+# thread. Each tool's time is the best of five runs less the same command
 # without the palette work (reading and writing the same files), and for
 # pngquant less libpng's decode of its input and its write of the output.
 # Prints each time and the ratio tool / ours (above 1: we are faster).
@@ -44,22 +44,22 @@ row() {
 printf '%-44s %11s %11s %7s\n' work theirs ours ratio
 create=${ours[BM_CreatePalette256]}
 cd "$work"
-m=$(($(best 3 "$magick" photo.ppm +dither -colors 256 out.ppm) - $(best 3 "$magick" photo.ppm out.ppm)))
+m=$(($(best "$magick" photo.ppm +dither -colors 256 out.ppm) - $(best "$magick" photo.ppm out.ppm)))
 row "ImageMagick -colors 256 (no dither)" "$m" "$create"
-g=$(($(best 3 "$gm" convert photo.ppm +dither -colors 256 out.ppm) - $(best 3 "$gm" convert photo.ppm out.ppm)))
+g=$(($(best "$gm" convert photo.ppm +dither -colors 256 out.ppm) - $(best "$gm" convert photo.ppm out.ppm)))
 row "GraphicsMagick -colors 256 (no dither)" "$g" "$create"
 pngquant --nofs --force --output pq.png 256 photo.png
 read -r decode encode < <("$build/bench/pelmora_palette_tool" pngcodec photo.png pq.png)
-q=$(($(best 3 pngquant --nofs --force --output pq.png 256 photo.png) - $(best 3 pngquant --nofs --force --output out1.png 256 one.png) - decode - encode))
+q=$(($(best pngquant --nofs --force --output pq.png 256 photo.png) - $(best pngquant --nofs --force --output out1.png 256 one.png) - decode - encode))
 row "pngquant 256 --nofs" "$q" "$create"
-v=$(($(best 3 "$vips" pngsave photo.v lq.png --palette --colours 256 --dither 0 --compression 0) - $(best 3 "$vips" pngsave photo.v rgb.png --compression 0)))
+v=$(($(best "$vips" pngsave photo.v lq.png --palette --colours 256 --dither 0 --compression 0) - $(best "$vips" pngsave photo.v rgb.png --compression 0)))
 row "libvips pngsave --palette --colours 256" "$v" "$create"
 if [ -n "${ours[BM_CreatePalette256LibImageQuant]:-}" ]; then
   row "libimagequant 256 (in process)" \
     "$(printf '%.0f' "${ours[BM_CreatePalette256LibImageQuant]}")" "$create"
 fi
 apply=${ours[BM_ApplyPaletteFloyd16]}
-m=$(($(best 3 "$magick" photo.ppm -dither FloydSteinberg -remap pal16.ppm out.ppm) - $(best 3 "$magick" photo.ppm out.ppm)))
+m=$(($(best "$magick" photo.ppm -dither FloydSteinberg -remap pal16.ppm out.ppm) - $(best "$magick" photo.ppm out.ppm)))
 row "ImageMagick -dither FloydSteinberg -remap" "$m" "$apply"
-g=$(($(best 3 "$gm" convert photo.ppm -dither -map pal16.ppm out.ppm) - $(best 3 "$gm" convert photo.ppm out.ppm)))
+g=$(($(best "$gm" convert photo.ppm -dither -map pal16.ppm out.ppm) - $(best "$gm" convert photo.ppm out.ppm)))
 row "GraphicsMagick -dither -map" "$g" "$apply"

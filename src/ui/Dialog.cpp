@@ -15,6 +15,7 @@
 #include "palette/Palette.h"
 #include "palette/Quantize.h"
 #include "raster/Bitmap.h"
+#include "ui/Editor.h"
 #include "ui/Gui.h"
 #include "ui/Images.h"
 #include "ui/kit/CheckBox.h"
@@ -66,7 +67,8 @@ bool openDisplay() {
 Fl_Box *textBox() {
   Fl_Box *box = new Fl_Box(FL_FLAT_BOX, 8, 8, 368, 64, "");
   box->labelsize(14);
-  box->align(FL_ALIGN_TOP | FL_ALIGN_INSIDE);
+  // Long texts wrap rather than run off both sides.
+  box->align(FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
   return box;
 }
 } // namespace
@@ -289,6 +291,7 @@ void init() {
   PngOptions::init();
   NewImage::init();
   MakePalette::init();
+  Editor::init();
   Message::init();
   Choice::init();
 }
@@ -335,7 +338,7 @@ void makePalette() {
 }
 
 void editor() {
-  notAvailable();
+  Editor::begin();
 }
 
 void notAvailable() {
