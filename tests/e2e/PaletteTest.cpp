@@ -10,6 +10,7 @@
 
 #include "App.h"
 #include "Layout.h"
+#include "Picture.h"
 #include "Ui.h"
 #include "Windows.h"
 #include "app/Project.h"
@@ -28,7 +29,6 @@
 // this process by the same code on the same picture.
 namespace {
 const int w = 120, h = 90;
-const int pic_x = view_x + 64, pic_y = view_y + 64;
 const int palette_x = 696, palette_y = 84; // the palette panel, 96 x 96
 
 // Smooth light and shade with changing tints and a little grain.
