@@ -7,13 +7,11 @@
 #include <cstring>
 #include <new>
 
-#include "raster/Gamma.h"
 #include "raster/Memory.h"
 #include "raster/Pixel.h"
+#include "raster/Scale.h"
 
 namespace {
-const Gamma gamma_tables;
-
 // Storage sizes are checked in 64 bits: a size that does not fit is an
 // allocation failure, like any other request the machine cannot grant.
 int checkedSide(long long side) {
@@ -247,50 +245,9 @@ void Bitmap::invert() {
 }
 
 void Bitmap::scale(Bitmap *dest) {
-  const int sl = clip_left, st = clip_top, sw = clip_w, sh = clip_h;
-  const int dl = dest->clip_left, dt = dest->clip_top;
-  const int dw = dest->clip_w, dh = dest->clip_h;
-  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
-    return;
-  const int *fix = gamma_tables.table_fix;
-  const int *unfix = gamma_tables.table_unfix;
-  const float ystep = (float)sh / (float)dh;
-  const float xstep = (float)sw / (float)dw;
-
-  for (int i = 0; i < dh; i++) {
-    const float fy = i * ystep;
-    const int e = (int)fy;
-    if (st + e >= h - 1)
-      return;
-    const float v = fy - e;
-    const int *upper = row[st + e];
-    const int *lower = e + 1 < sh ? row[st + e + 1] : upper;
-    int *out = dest->row[dt + i] + dl;
-    for (int j = 0; j < dw; j++) {
-      const float fx = j * xstep;
-      const int k = (int)fx;
-      if (sl + k >= w - 1)
-        break;
-      const float u = fx - k;
-      const int left = sl + k;
-      const int right = k + 1 < sw ? left + 1 : left;
-      const int c1 = upper[left], c2 = upper[right];
-      const int c3 = lower[left], c4 = lower[right];
-      const float f1 = (1 - u) * (1 - v), f2 = u * (1 - v);
-      const float f3 = (1 - u) * v, f4 = u * v;
-      int ch[3];
-      for (int n = 0; n < 3; n++) {
-        const int s = n * 8;
-        const int sum =
-            (int)(fix[(c1 >> s) & 0xff] * f1 + fix[(c2 >> s) & 0xff] * f2 +
-                  fix[(c3 >> s) & 0xff] * f3 + fix[(c4 >> s) & 0xff] * f4);
-        ch[n] = unfix[std::min(sum, 65535)];
-      }
-      const int a =
-          (int)(geta(c1) * f1 + geta(c2) * f2 + geta(c3) * f3 + geta(c4) * f4);
-      out[j] = makeRgba(ch[0], ch[1], ch[2], std::min(a, 255));
-    }
-  }
+  const BilinearScale plan(*this, *dest, false);
+  for (int i = 0; i < plan.rows(); i++)
+    plan.row(i);
 }
 
 void Bitmap::pointStretch(Bitmap *dest, int sx, int sy, int sw, int sh, int dx,
