@@ -221,7 +221,11 @@ void Bitmap::blit(Bitmap *dest, int sx, int sy, int dx, int dy, int ww,
 }
 
 void Bitmap::mirror() {
-  for (int y = clip_top; y <= clip_bottom; y++) {
+  mirror(clip_top, clip_bottom);
+}
+
+void Bitmap::mirror(int y1, int y2) {
+  for (int y = y1; y <= y2; y++) {
     int *p = row[y];
     for (int x = clip_left; x < w / 2; x++)
       std::swap(p[x], p[w - 1 - x]);
@@ -229,7 +233,11 @@ void Bitmap::mirror() {
 }
 
 void Bitmap::flip() {
-  for (int y = clip_top; y < h / 2; y++) {
+  flip(clip_top, h / 2 - 1);
+}
+
+void Bitmap::flip(int y1, int y2) {
+  for (int y = y1; y <= y2 && y < h / 2; y++) {
     int *top = row[y];
     int *bottom = row[h - 1 - y];
     for (int x = clip_left; x <= clip_right; x++)
