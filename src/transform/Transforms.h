@@ -1,12 +1,21 @@
 #ifndef PELMORA_TRANSFORMS_H
 #define PELMORA_TRANSFORMS_H
 
+#include "transform/Frame.h"
+
+class CheckBox;
+class DialogWindow;
+class Fl_Button;
 class Fl_Widget;
+class InputFloat;
 
 // The three transforms with dialogs. begin fills and shows the dialog; its
 // OK runs close, which hides it and applies the transform to the project
 // image with the dialog's values; Cancel runs quit.
 namespace Resize {
+namespace Items {
+extern Transform::SizeDialog size;
+}
 void init();
 void begin();
 void close(Fl_Widget *w = nullptr, void *data = nullptr);
@@ -20,6 +29,10 @@ void apply(int width, int height);
 } // namespace Resize
 
 namespace Scale {
+namespace Items {
+extern Transform::SizeDialog size;
+extern CheckBox *wrap;
+} // namespace Items
 void init();
 void begin();
 void close(Fl_Widget *w = nullptr, void *data = nullptr);
@@ -34,6 +47,14 @@ void apply(int width, int height, bool wrap);
 } // namespace Scale
 
 namespace Rotate {
+namespace Items {
+extern DialogWindow *dialog;
+extern InputFloat *angle;
+extern InputFloat *scale;
+extern CheckBox *tile;
+extern Fl_Button *ok;
+extern Fl_Button *cancel;
+} // namespace Items
 void init();
 void begin();
 void close(Fl_Widget *w = nullptr, void *data = nullptr);
