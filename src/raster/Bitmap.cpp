@@ -8,6 +8,7 @@
 #include <new>
 
 #include "raster/Memory.h"
+#include "raster/Parallel.h"
 #include "raster/Pixel.h"
 #include "raster/Scale.h"
 
@@ -102,15 +103,23 @@ Bitmap::Bitmap(int width, int height, int border) {
   const int background = fltkToPixel(Fl::get_color(FL_BACKGROUND2_COLOR));
   const int left = std::clamp(clip_left, 0, w);
   const int right = std::clamp(clip_right + 1, left, w);
-  for (int y = 0; y < h; y++) {
+  auto fillRow = [&](int y) {
     int *p = row[y];
     if (y < clip_top || y > clip_bottom) {
       std::fill(p, p + w, background);
-      continue;
+      return;
     }
     std::fill(p, p + left, background);
     std::fill(p + left, p + right, (int)0xff000000);
     std::fill(p + right, p + w, background);
+  };
+  // A large picture's first write also faults its memory in: on every core
+  // that goes several times faster.
+  if ((long long)w * h >= 1 << 20) {
+    Parallel::rows(0, h - 1, fillRow);
+  } else {
+    for (int y = 0; y < h; y++)
+      fillRow(y);
   }
   const int frame = fltkToPixel(Fl::get_color(FL_BACKGROUND_COLOR));
   for (int i = 0; i < 4; i++) {

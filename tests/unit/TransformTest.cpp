@@ -262,6 +262,16 @@ TEST_F(TransformTest, RotateMatchesThePlainRuleForEveryThreadCount) {
     }
 }
 
+// Esc does not stop a rotation.
+TEST_F(TransformTest, RotateIgnoresEsc) {
+  Project::replaceImage(goldenInput(61, 43, 2));
+  std::unique_ptr<Bitmap> want(
+      referenceRotate(*Project::bmp, 30, 1, 64, false));
+  Gui::setEscapePoll([] { return true; });
+  Rotate::apply(30, 1, 64, false);
+  EXPECT_TRUE(samePicture(*Project::bmp, *want));
+}
+
 // A result past 32768 a side or 2^28 pixels is refused before anything is
 // made or stored: the picture and the history stay as they were. The 45
 // degree turn at zoom 10 also overflowed 32-bit corner arithmetic.
