@@ -1,19 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <FL/Fl.H>
-#include <FL/x.H>
-
 #include <string>
 
+#include "Program.h"
 #include "app/Project.h"
 #include "canvas/Tool.h"
 #include "canvas/View.h"
 #include "paint/Undo.h"
 #include "raster/Bitmap.h"
 #include "raster/Pixel.h"
-#include "transform/Transform.h"
 #include "transform/Transforms.h"
-#include "ui/Dialog.h"
 #include "ui/Gui.h"
 #include "ui/GuiItems.h"
 #include "ui/kit/CheckBox.h"
@@ -30,17 +26,7 @@ const int o = 64;
 
 class Geometry : public testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    fl_open_display();
-    Project::init();
-    Undo::init();
-    // Once per program, as at start-up.
-    if (!Gui::getWindow()) {
-      Dialog::init();
-      Transform::init();
-      Gui::init();
-    }
-  }
+  static void SetUpTestSuite() { startProgram(); }
   void SetUp() override {
     Project::init();
     Undo::init();

@@ -6,6 +6,7 @@
 #include "../unit/TransformReference.h"
 #include "App.h"
 #include "Layout.h"
+#include "Picture.h"
 #include "Ui.h"
 #include "Windows.h"
 #include "raster/Bitmap.h"
@@ -15,7 +16,6 @@
 // picture pixel (x, y) is at view position (64 + x, 64 + y).
 namespace {
 const unsigned red = rgb(255, 0, 0);
-const int pic_x = view_x + 64, pic_y = view_y + 64;
 
 class Transforms : public testing::Test {
 protected:
