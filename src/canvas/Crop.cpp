@@ -27,16 +27,22 @@ bool drag_started = false, resize_started = false;
 int side = 0;
 int offset = 0;
 
+// Puts two corners in order and into the picture; a box wholly beside the
+// picture collapses onto its nearest column or row.
+void orderAndClamp(int *x1, int *y1, int *x2, int *y2) {
+  if (*x1 > *x2)
+    std::swap(*x1, *x2);
+  if (*y1 > *y2)
+    std::swap(*y1, *y2);
+  Project::bmp->clip(x1, y1, x2, y2);
+}
+
+void orderAndClamp() {
+  orderAndClamp(&beginx, &beginy, &lastx, &lasty);
+}
+
 void drawHandles(int x1, int y1, int x2, int y2, int value) {
-  const Bitmap *bmp = Project::bmp;
-  if (x1 > x2)
-    std::swap(x1, x2);
-  if (y1 > y2)
-    std::swap(y1, y2);
-  x1 = std::max(x1, bmp->clip_left);
-  y1 = std::max(y1, bmp->clip_top);
-  x2 = std::min(x2, bmp->clip_right);
-  y2 = std::min(y2, bmp->clip_bottom);
+  orderAndClamp(&x1, &y1, &x2, &y2);
   Project::map->rect(x1, y1, x2, y2, value);
   Project::stroke->size(x1, y1, x2, y2);
 }
@@ -45,20 +51,6 @@ void report() {
   const int o = Project::overscroll;
   Gui::checkCropValues(beginx - o, beginy - o, std::abs(lastx - beginx) + 1,
                        std::abs(lasty - beginy) + 1);
-}
-
-// Puts the corners in order and into the picture; a box wholly beside the
-// picture collapses onto its nearest column or row.
-void orderAndClamp() {
-  const Bitmap *bmp = Project::bmp;
-  if (beginx > lastx)
-    std::swap(beginx, lastx);
-  if (beginy > lasty)
-    std::swap(beginy, lasty);
-  beginx = std::max(beginx, bmp->clip_left);
-  beginy = std::max(beginy, bmp->clip_top);
-  lastx = std::min(lastx, bmp->clip_right);
-  lasty = std::min(lasty, bmp->clip_bottom);
 }
 
 bool between(int v, int a, int b) {

@@ -13,6 +13,8 @@
 #include "ui/Gui.h"
 #include "ui/GuiItems.h"
 #include "ui/kit/CheckBox.h"
+#include "ui/kit/DialogWindow.h"
+#include "ui/kit/InputFloat.h"
 #include "ui/kit/InputInt.h"
 #include "ui/kit/StaticText.h"
 
@@ -260,4 +262,25 @@ TEST_F(Geometry, KeepAspectLinksTheSides) {
   EXPECT_STREQ(Resize::Items::size.width->value(), "123");
   EXPECT_STREQ(Resize::Items::size.height->value(), "45");
   Resize::quit();
+}
+
+// Rotate opens with angle 0 and keeps its zoom; a zoom typed out of range
+// is read within it (0 would divide by zero).
+TEST_F(Geometry, RotateDialogResetsTheAngleAndReadsWithinRange) {
+  using namespace Rotate::Items;
+  angle->value("45");
+  scale->value("2.50");
+  Rotate::begin();
+  EXPECT_STREQ(angle->value(), "0");
+  EXPECT_STREQ(scale->value(), "2.50");
+  scale->value("0");
+  angle->value("90");
+  Rotate::close();
+  EXPECT_FALSE(dialog->shown());
+  // A quarter turn of 640 x 480 at 0.1: 48 x 64 and a small margin.
+  EXPECT_GE(Project::bmp->clip_w, 48);
+  EXPECT_LE(Project::bmp->clip_w, 50);
+  EXPECT_GE(Project::bmp->clip_h, 64);
+  EXPECT_LE(Project::bmp->clip_h, 66);
+  scale->value("1.0");
 }

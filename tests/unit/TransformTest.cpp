@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Golden.h"
+#include "ProjectFixture.h"
 #include "TestUtil.h"
 #include "TransformReference.h"
 #include "app/Project.h"
@@ -16,19 +17,8 @@
 #include "ui/Gui.h"
 
 namespace {
-class TransformTest : public testing::Test {
+class TransformTest : public ProjectTest {
 protected:
-  void SetUp() override {
-    Project::init();
-    Undo::init();
-    Gui::setEscapePoll(nullptr);
-  }
-  void TearDown() override {
-    Gui::setEscapePoll(nullptr);
-    Parallel::setThreads(0);
-    Undo::init();
-  }
-
   // The project picture becomes w by h pixels given by pixel(x, y).
   template <typename F> static void picture(int w, int h, F pixel) {
     Bitmap *b = new Bitmap(w, h, Project::overscroll);
@@ -62,12 +52,6 @@ testing::AssertionResult samePicture(const Bitmap &a, const Bitmap &b) {
 
 const int all_threads = 0;
 const int thread_counts[] = {1, 2, 3, all_threads};
-
-int polls = 0;
-int esc_at = -1;
-bool escAt() {
-  return ++polls == esc_at;
-}
 
 } // namespace
 
@@ -153,9 +137,7 @@ TEST_F(TransformTest, EscStopsScaleLeavingAPrefix) {
     Undo::init();
     Project::replaceImage(goldenInput(64, 400, 3));
     std::unique_ptr<Bitmap> want(referenceScale(*Project::bmp, 31, 301, false));
-    polls = 0;
-    esc_at = 120;
-    Gui::setEscapePoll(escAt);
+    escapeAt(120);
     Scale::apply(31, 301, false);
     Gui::setEscapePoll(nullptr);
     const Bitmap *b = Project::bmp;
