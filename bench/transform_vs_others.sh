@@ -9,7 +9,7 @@
 #
 # Ours: the median of RUNS repetitions of the BM_Transform benchmarks, the
 # whole command including its undo snapshot (BM_TransformSnapshot gives that
-# share). Theirs: the best of RUNS wall-clock runs of the command less the
+# share). Theirs: the best of five wall-clock runs of the command less the
 # best of the same command without the operation, which costs the start-up,
 # reading the picture and writing the result, on a memory file system:
 #   ImageMagick   convert IN.mpc OP null:
@@ -71,18 +71,7 @@ while IFS=, read -r name _ real _; do
 done < <("$bench" --benchmark_filter='BM_Transform' \
   --benchmark_repetitions="$runs" --benchmark_format=csv 2>/dev/null)
 
-# Best of $runs wall-clock runs of a command, in ms.
-best() {
-  local best_ns= i start end ns
-  for ((i = 0; i < runs; i++)); do
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    ns=$((end - start))
-    if [ -z "$best_ns" ] || [ "$ns" -lt "$best_ns" ]; then best_ns=$ns; fi
-  done
-  echo "$((best_ns / 1000))"
-}
+. bench/best.sh
 
 magick() { "$convert" "$work/photo.mpc" "$@" null:; }
 graphics() { gm convert "$work/photo.miff" "$@" null:; }
@@ -121,9 +110,8 @@ for threads in 1 all; do
     v=${vips_ms[$op]}
     o=${ours[$op/$arg]}
     printf '%-15s %-7s %9.1f %12.1f %7.2f %12.1f %7.2f %12.1f %7.2f\n' \
-      "$op" "$threads" "$o" "$(echo "$m / 1000" | bc -l)" \
-      "$(echo "$m / 1000 / $o" | bc -l)" "$(echo "$g / 1000" | bc -l)" \
-      "$(echo "$g / 1000 / $o" | bc -l)" "$v" "$(echo "$v / $o" | bc -l)"
+      "$op" "$threads" "$o" "$m" "$(echo "$m / $o" | bc -l)" "$g" \
+      "$(echo "$g / $o" | bc -l)" "$v" "$(echo "$v / $o" | bc -l)"
   done
 done
 echo "undo snapshot alone: ${ours[Snapshot/1]} ms (included in ours)"

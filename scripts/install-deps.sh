@@ -10,7 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev clang-format
   xvfb xdotool x11-utils imagemagick graphicsmagick netpbm libvips-tools
-  libvips-dev desktop-file-utils fonts-dejavu-core
+  libvips-dev libjpeg-turbo-progs gimp-data
+  desktop-file-utils fonts-dejavu-core
 )
 
 missing=()
