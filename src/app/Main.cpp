@@ -7,6 +7,7 @@
 #include "app/Project.h"
 #include "app/Version.h"
 #include "file/File.h"
+#include "fx/FX.h"
 #include "paint/Undo.h"
 #include "ui/Dialog.h"
 #include "ui/Gui.h"
@@ -102,6 +103,7 @@ int main(int argc, char *argv[]) {
   Project::init();
   Undo::init();
   Dialog::init();
+  FX::init();
   Gui::init();
 
   if (optind < argc && File::loadFile(argv[optind]) < 0) {

@@ -13,7 +13,7 @@
 #include "paint/Undo.h"
 #include "raster/Bitmap.h"
 #include "ui/Dialog.h"
-#include "ui/Gui.h"
+#include "ui/GuiHooks.h"
 
 namespace {
 char load_dir[256] = ".";

@@ -326,6 +326,10 @@ void makePalette() {
 }
 
 void editor() {
+  notAvailable();
+}
+
+void notAvailable() {
   message("Not Available", "This command is not available yet.");
 }
 
