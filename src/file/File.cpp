@@ -54,7 +54,11 @@ int loadFile(const char *path) {
     return -1;
   }
 
-  Project::replaceImage(bmp);
+  if (!Project::replaceImage(bmp)) {
+    delete bmp;
+    Dialog::outOfMemory();
+    return -1;
+  }
 
   View *view = Gui::getView();
   if (view) {

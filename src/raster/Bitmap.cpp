@@ -76,10 +76,17 @@ void Bitmap::allocate(int width, int height, int *pixels) {
   w = width;
   h = height;
   owns_data = pixels == nullptr;
-  data = owns_data
-             ? (int *)Memory::allocate((size_t)w * (size_t)h * sizeof(int))
-             : pixels;
+  // The row table first: should the pixels then not fit, it is not left
+  // behind.
   row = new int *[h];
+  try {
+    data = owns_data
+               ? (int *)Memory::allocate((size_t)w * (size_t)h * sizeof(int))
+               : pixels;
+  } catch (...) {
+    delete[] row;
+    throw;
+  }
   for (int y = 0; y < h; y++)
     row[y] = data + (size_t)y * (size_t)w;
   overscroll = 0;
