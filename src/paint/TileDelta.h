@@ -2,21 +2,22 @@
 #define PELMORA_TILE_DELTA_H
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 class Bitmap;
 
 // The tiles in which one state of an image differs from another of the same
 // size, 64 x 64 pixels each (smaller along the right and bottom edges): how
-// an undo level costs memory in proportion to what changed. Making one never
-// throws; it reports a want of memory by returning null.
+// an undo level costs memory in proportion to what changed.
 class TileDelta {
 public:
   static const int side = 64;
 
   // The tiles of `from` that differ from `to` (both of one size), copied out
-  // of `from`; null when there is no memory for them.
+  // of `from`. The comparison runs in bands of tiles on every core. Throws
+  // std::bad_alloc when there is no memory for them.
   static TileDelta *between(const Bitmap *from, const Bitmap *to);
-  ~TileDelta();
   TileDelta(const TileDelta &) = delete;
   TileDelta &operator=(const TileDelta &) = delete;
 
@@ -29,7 +30,7 @@ public:
 
   int width() const { return w; }
   int height() const { return h; }
-  int tiles() const { return count; }
+  int tiles() const { return (int)index.size(); }
   size_t bytes() const;
 
 private:
@@ -38,11 +39,10 @@ private:
   void rect(int i, int *x, int *y, int *tw, int *th) const;
 
   int w = 0, h = 0;
-  int count = 0;
   // Tile numbers, row by row from the top left, in ascending order.
-  int *index = nullptr;
+  std::vector<int> index;
   // Each tile's rows one after another, side pixels apart.
-  int *pixels = nullptr;
+  std::unique_ptr<int[]> pixels;
 };
 
 #endif

@@ -9,6 +9,7 @@
 #include "canvas/View.h"
 #include "paint/TileDelta.h"
 #include "raster/Bitmap.h"
+#include "raster/Parallel.h"
 #include "ui/Dialog.h"
 #include "ui/GuiHooks.h"
 
@@ -84,24 +85,40 @@ struct Stack {
 Stack undo_stack;
 Stack redo_stack;
 
-// The whole storage, border included, and the picture's place in it.
+// The whole storage, border included, and the picture's place in it; in
+// row bands on every core, which also spreads the page faults of memory just
+// allocated.
 void copyImage(const Bitmap *src, Bitmap *dest) {
-  std::memcpy(dest->data, src->data, (size_t)src->w * src->h * sizeof(int));
+  Parallel::rows(0, src->h - 1, (long long)src->w * src->h, [src, dest](int y) {
+    std::memcpy(dest->row[y], src->row[y], (size_t)src->w * sizeof(int));
+  });
   dest->overscroll = src->overscroll;
   dest->setClip(src->clip_left, src->clip_top, src->clip_right,
                 src->clip_bottom);
 }
 
+// A whole copy of the image, or null when memory runs short.
 Bitmap *copyOfImage() {
   const Bitmap *image = Project::bmp;
-  Bitmap *copy;
+  Bitmap *copy = nullptr;
   try {
     copy = new Bitmap(image->w, image->h);
+    copyImage(image, copy);
+  } catch (const std::bad_alloc &) {
+    delete copy;
+    return nullptr;
+  }
+  return copy;
+}
+
+// The difference level of `from` against `to`, or null when memory runs
+// short.
+TileDelta *differenceOf(const Bitmap *from, const Bitmap *to) {
+  try {
+    return TileDelta::between(from, to);
   } catch (const std::bad_alloc &) {
     return nullptr;
   }
-  copyImage(image, copy);
-  return copy;
 }
 
 // Frees memory for a level of s that could not be stored: first the
@@ -131,7 +148,7 @@ bool store(Stack &s, Stack *expendable) {
   if (s.hasWholeLike(image)) {
     for (;;) {
       Bitmap *snapshot = s.newest().whole;
-      if (TileDelta *d = TileDelta::between(snapshot, image)) {
+      if (TileDelta *d = differenceOf(snapshot, image)) {
         d->copyTiles(image, snapshot);
         s.newest() = {nullptr, d};
         s.add({snapshot, nullptr});
@@ -169,7 +186,7 @@ void compact(Stack &s) {
   if (s.count == levels)
     s.dropOldest();
   while (s.hasWholeLike(Project::bmp)) {
-    if (TileDelta *d = TileDelta::between(s.newest().whole, Project::bmp)) {
+    if (TileDelta *d = differenceOf(s.newest().whole, Project::bmp)) {
       delete s.newest().whole;
       s.newest() = {nullptr, d};
       return;
@@ -250,6 +267,9 @@ void popRedo() {
 }
 
 void revert() {
+  // Meant for the moment after a push, when there is no redo history; any
+  // other would have been kept against the image about to change.
+  redo_stack.clear();
   if (!undo_stack.count)
     return;
   Level &l = undo_stack.newest();
