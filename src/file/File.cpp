@@ -9,6 +9,7 @@
 
 #include "app/Project.h"
 #include "canvas/View.h"
+#include "file/FileFormat.h"
 #include "file/FileSP.h"
 #include "paint/Undo.h"
 #include "raster/Bitmap.h"
@@ -20,6 +21,10 @@ char load_dir[256] = ".";
 
 void errorMessage() {
   Dialog::message("File Error", "An error occured during the operation.");
+}
+
+void reportFailure(const char *path) {
+  std::fprintf(stderr, "Cannot load %s: %s\n", path, FileFormat::failure());
 }
 
 // The reader for a file, chosen by its first bytes; Targa has no signature
@@ -40,23 +45,40 @@ Bitmap *(*chooseReader(const unsigned char *header,
 
 namespace File {
 int loadFile(const char *path) {
+  FileFormat::resetFailure();
   unsigned char header[8];
   {
     FileSP in(path, "rb");
-    if (!in.get() || std::fread(header, 1, 8, in.get()) != 8)
+    if (!in.get()) {
+      FileFormat::failToOpen(in);
+      reportFailure(path);
+      // A name that exists but is not a file gets the usual message; one
+      // that cannot be opened at all fails silently.
+      if (in.error() == FileSP::not_regular)
+        errorMessage();
       return -1;
+    }
+    if (std::fread(header, 1, 8, in.get()) != 8) {
+      FileFormat::fail("damaged (shorter than 8 bytes)");
+      reportFailure(path);
+      return -1;
+    }
   }
 
   Bitmap *(*reader)(const char *, int) = chooseReader(header, path);
   Bitmap *bmp = reader ? reader(path, Project::overscroll) : nullptr;
-  if (!bmp) {
-    errorMessage();
-    return -1;
-  }
-
-  if (!Project::replaceImage(bmp)) {
+  if (!reader)
+    FileFormat::fail("not a PNG, JPEG, BMP or Targa file");
+  if (bmp && !Project::replaceImage(bmp)) {
     delete bmp;
-    Dialog::outOfMemory();
+    bmp = FileFormat::failForMemory();
+  }
+  if (!bmp) {
+    reportFailure(path);
+    if (FileFormat::failedForMemory())
+      Dialog::outOfMemory();
+    else
+      errorMessage();
     return -1;
   }
 

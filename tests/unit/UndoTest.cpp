@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "EngineFixture.h"
-#include "MemoryLimit.h"
 #include "TestUtil.h"
 #include "canvas/Tool.h"
 #include "paint/Render.h"
@@ -317,7 +317,7 @@ TEST_F(UndoTest, TenLevelsFitUnderAMemoryLimit) {
   PELMORA_SKIP_UNDER_SANITIZER();
   Project::newImage(4096 - 128, 4096 - 128);
   Undo::init();
-  const LimitedRun run = underMemoryLimit(160 * mb, [] {
+  const ChildRun run = underMemoryLimit(160 * mb, [] {
     for (int i = 0; i < 10; i++)
       smallStroke(200 + 300 * i, 1000);
     if (bmp()->row[1005][205] != -1 || bmp()->row[1005][205 + 2700] != -1)
@@ -345,7 +345,7 @@ TEST_F(UndoTest, AStrokeWithoutRoomForItsSnapshotIsRefused) {
   PELMORA_SKIP_UNDER_SANITIZER();
   Project::newImage(4096 - 128, 4096 - 128);
   Undo::init();
-  const LimitedRun run = underMemoryLimit(32 * mb, [] {
+  const ChildRun run = underMemoryLimit(32 * mb, [] {
     const long long before = checksum(bmp());
     if (Undo::push())
       return 1;
@@ -367,7 +367,7 @@ TEST_F(UndoTest, WithoutRoomTheOldestLevelsGoFirst) {
   PELMORA_SKIP_UNDER_SANITIZER();
   Project::newImage(2048 - 128, 2048 - 128);
   Undo::init();
-  const LimitedRun run = underMemoryLimit(56 * mb, [] {
+  const ChildRun run = underMemoryLimit(56 * mb, [] {
     std::vector<long long> states;
     for (int i = 0; i < 10; i++) {
       states.push_back(checksum(bmp()));

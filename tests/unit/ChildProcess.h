@@ -1,5 +1,5 @@
-#ifndef PELMORA_TESTS_MEMORY_LIMIT_H
-#define PELMORA_TESTS_MEMORY_LIMIT_H
+#ifndef PELMORA_TESTS_CHILD_PROCESS_H
+#define PELMORA_TESTS_CHILD_PROCESS_H
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,13 @@
 
 #include "raster/Parallel.h"
 
-// Running out of memory, for real: the scenario runs in a child process whose
-// address space may grow by only `budget` bytes beyond what it has when the
-// child starts, so that the kernel refuses the allocations past that. The
+// Scenarios that may not come back: each runs in a child process, which an
+// alarm ends after `seconds`, so that a read that blocks fails the test
+// instead of hanging it.
+//
+// Running out of memory, for real: with a `budget`, the child's address
+// space may grow by only that many bytes beyond what it has when the child
+// starts, so that the kernel refuses the allocations past that. The
 // sanitizers reserve terabytes of shadow memory and hold freed blocks back,
 // which no such limit can be set around, so those builds skip these tests.
 // The child works on one thread, so that the room left does not depend on
@@ -30,18 +34,19 @@
   } while (0)
 #endif
 
-struct LimitedRun {
-  // The child's exit status; -1 when it was killed or crashed.
+struct ChildRun {
+  // The child's exit status; -1 when it was killed (by the alarm too) or
+  // crashed.
   int status = -1;
   // Everything it wrote to standard error.
   std::string errors;
 };
 
 // `scenario` returns 0 when all its checks held, or the number of the first
-// that failed.
-inline LimitedRun underMemoryLimit(size_t budget,
-                                   const std::function<int()> &scenario) {
-  LimitedRun run;
+// that failed. A budget of 0 sets no limit.
+inline ChildRun inChild(const std::function<int()> &scenario, size_t budget = 0,
+                        unsigned seconds = 60) {
+  ChildRun run;
   std::FILE *log = std::tmpfile();
   if (!log)
     return run;
@@ -49,17 +54,20 @@ inline LimitedRun underMemoryLimit(size_t budget,
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(fileno(log), 2);
-    long pages = 0;
-    if (std::FILE *statm = std::fopen("/proc/self/statm", "r")) {
-      if (std::fscanf(statm, "%ld", &pages) != 1)
-        pages = 0;
-      std::fclose(statm);
+    alarm(seconds);
+    if (budget) {
+      long pages = 0;
+      if (std::FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+          pages = 0;
+        std::fclose(statm);
+      }
+      const rlim_t now = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE);
+      const struct rlimit limit = {now + budget, now + budget};
+      if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+        _exit(100);
+      Parallel::setThreads(1);
     }
-    const rlim_t now = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE);
-    const struct rlimit limit = {now + budget, now + budget};
-    if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0)
-      _exit(100);
-    Parallel::setThreads(1);
     const int result = scenario();
     std::fflush(stderr);
     _exit(result);
@@ -74,6 +82,11 @@ inline LimitedRun underMemoryLimit(size_t budget,
     run.errors.append(buffer, n);
   std::fclose(log);
   return run;
+}
+
+inline ChildRun underMemoryLimit(size_t budget,
+                                 const std::function<int()> &scenario) {
+  return inChild(scenario, budget);
 }
 
 #endif
