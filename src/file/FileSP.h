@@ -15,7 +15,7 @@
 class FileSP {
 public:
   // error() for a name that is not a regular file.
-  static const int not_regular = -1;
+  static constexpr int not_regular = -1;
 
   FileSP(const char *path, const char *mode) {
     if (std::strcmp(mode, "r") != 0 && std::strcmp(mode, "rb") != 0) {

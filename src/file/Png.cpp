@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include <png.h>
 
@@ -65,7 +66,7 @@ void pngError(png_structp png, png_const_charp message) {
 void pngWarning(png_structp, png_const_charp) {}
 
 // libpng returns here by long jump on any error, so nothing with a destructor
-// may live in this function; the bitmap is a plain pointer.
+// may live in this function; the bitmap and buffer are plain pointers.
 Bitmap *decodePng(FILE *file, ArraySource *array, long long length,
                   int overscroll) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr,
@@ -79,8 +80,10 @@ Bitmap *decodePng(FILE *file, ArraySource *array, long long length,
   }
 
   Bitmap *volatile bmp = nullptr;
+  png_bytep volatile buffer = nullptr;
 
   if (setjmp(png_jmpbuf(png))) {
+    delete[] buffer;
     delete bmp;
     png_destroy_read_struct(&png, &info, nullptr);
     return nullptr;
@@ -118,6 +121,7 @@ Bitmap *decodePng(FILE *file, ArraySource *array, long long length,
   }
 
   const int passes = png_set_interlace_handling(png);
+  const bool interlaced = passes > 1;
 
   if (color_type == PNG_COLOR_TYPE_PALETTE)
     png_set_expand(png);
@@ -131,37 +135,51 @@ Bitmap *decodePng(FILE *file, ArraySource *array, long long length,
   if (color_type == PNG_COLOR_TYPE_GRAY ||
       color_type == PNG_COLOR_TYPE_GRAY_ALPHA)
     png_set_gray_to_rgb(png);
-  // Pictures without alpha get an opaque alpha byte after each pixel, so
-  // that every row decodes as red, green, blue and alpha bytes: the pixel
-  // layout itself on a little-endian machine.
-  if (!(color_type & PNG_COLOR_MASK_ALPHA) && !trns)
+  // An interlaced picture comes in seven passes over the rows, each filling
+  // in only its own pixels, so its rows are decoded straight into the
+  // picture rather than into a second picture-sized buffer: as red, green,
+  // blue and alpha bytes (an opaque alpha byte added where the file has
+  // none), the pixel layout itself on a little-endian machine. Other
+  // pictures go through one row buffer, whose conversion is quicker than
+  // libpng's filler.
+  if (interlaced && !(color_type & PNG_COLOR_MASK_ALPHA) && !trns)
     png_set_filler(png, 0xff, PNG_FILLER_AFTER);
   png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != (size_t)w * 4)
-    png_error(png, "unexpected row layout");
+  const size_t rowbytes = png_get_rowbytes(png, info);
+  // The transformations leave RGB or RGBA.
+  void (*convert)(int *, const unsigned char *, int) =
+      png_get_channels(png, info) == 3 ? convertRgb : convertRgba;
 
   bmp = newPicture(w, h, overscroll);
   if (!bmp)
     png_longjmp(png, 1);
 
-  // The rows decode straight into the picture. An interlaced picture comes
-  // in seven passes over the rows, each filling in only its own pixels, so
-  // it needs no buffer of its own either.
-  for (int pass = 0; pass < passes; pass++)
+  if (!interlaced) {
+    buffer = new (std::nothrow) png_byte[rowbytes];
+    if (!buffer) {
+      failForMemory();
+      png_longjmp(png, 1);
+    }
+    for (png_uint_32 y = 0; y < h; y++) {
+      png_read_row(png, buffer, nullptr);
+      convert(pictureRow(bmp, y), buffer, w);
+    }
+  } else {
+    if (rowbytes != (size_t)w * 4)
+      png_error(png, "unexpected row layout");
+    for (int pass = 0; pass < passes; pass++)
+      for (png_uint_32 y = 0; y < h; y++)
+        png_read_row(png, (png_bytep)pictureRow(bmp, y), nullptr);
+#if __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
     for (png_uint_32 y = 0; y < h; y++)
-      png_read_row(png, (png_bytep)pictureRow(bmp, y), nullptr);
+      convertRgba(pictureRow(bmp, y), (const unsigned char *)pictureRow(bmp, y),
+                  w);
+#endif
+  }
 
   png_read_end(png, nullptr);
+  delete[] buffer;
   png_destroy_read_struct(&png, &info, nullptr);
-#if __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
-  for (png_uint_32 y = 0; y < h; y++) {
-    int *p = pictureRow(bmp, y);
-    for (png_uint_32 x = 0; x < w; x++) {
-      const unsigned char *b = (const unsigned char *)(p + x);
-      p[x] = makeRgba(b[0], b[1], b[2], b[3]);
-    }
-  }
-#endif
   return bmp;
 }
 

@@ -12,7 +12,7 @@ class Bitmap;
 // an undo level costs memory in proportion to what changed.
 class TileDelta {
 public:
-  static const int side = 64;
+  static constexpr int side = 64;
 
   // The tiles of `from` that differ from `to` (both of one size), copied out
   // of `from`. The comparison runs in bands of tiles on every core. Throws
