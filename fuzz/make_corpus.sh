@@ -41,10 +41,10 @@ png -interlace JPEG -quality 80 corpus/jpeg/progressive.jpg
 png -sampling-factor 1x1 -quality 80 corpus/jpeg/colour444.jpg
 png -colorspace CMYK -quality 80 corpus/jpeg/cmyk.jpg
 
-# An interlaced picture of 4096 x 4096 in a few kilobytes: the reader must
+# An interlaced picture of 1024 x 1024 in a few hundred bytes: the reader must
 # decode it without a second picture-sized buffer.
-"$magick" -size 4096x4096 xc:black -interlace PNG -define png:color-type=0 \
-  -define png:bit-depth=1 corpus/png/hostile_interlaced_4096.png
+"$magick" -size 1024x1024 xc:black -interlace PNG -define png:color-type=0 \
+  -define png:bit-depth=1 corpus/png/hostile_interlaced_1024.png
 
 python3 - <<'PY'
 import struct

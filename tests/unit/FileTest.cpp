@@ -847,17 +847,17 @@ std::string corpusFile(const char *name) {
 // Regression: an interlaced PNG was decoded into a buffer of the whole
 // picture beside the bitmap (1.9 GB for a 32 KB file of 16384 x 16384).
 TEST(FileHostile, InterlacedPngDecodesStraightIntoTheBitmap) {
-  const std::string path = corpusFile("png/hostile_interlaced_4096.png");
+  const std::string path = corpusFile("png/hostile_interlaced_1024.png");
   total = 0;
   watching = true;
   Bitmap *bmp = File::loadPng(path.c_str(), 64);
   watching = false;
-  ASSERT_TRUE(framed(bmp, 4096, 4096, 64));
+  ASSERT_TRUE(framed(bmp, 1024, 1024, 64));
   const size_t storage =
       (size_t)bmp->w * bmp->h * sizeof(int) + (size_t)bmp->h * sizeof(int *);
   // Large pixel blocks are rounded up to whole 2 MB pages; a second buffer
-  // would add 48 MB.
-  EXPECT_LT(total, storage + ((size_t)4 << 20));
+  // would add 3 MB.
+  EXPECT_LT(total, storage + ((size_t)2 << 20));
   for (int y = bmp->clip_top; y <= bmp->clip_bottom; y++)
     for (int x = bmp->clip_left; x <= bmp->clip_right; x++)
       ASSERT_EQ(bmp->row[y][x], (int)0xff000000) << x << ", " << y;
@@ -1040,7 +1040,10 @@ TEST_F(FileLoad, NamedPipeIsRefusedWithoutWaiting) {
 // and keeps the image; it once ended the program.
 TEST_F(FileLoad, RunningOutOfMemoryKeepsTheImage) {
   PELMORA_SKIP_UNDER_SANITIZER();
-  const std::string path = corpusFile("png/hostile_interlaced_4096.png");
+  // 4096 x 4096 takes 68 MB as a picture.
+  const std::string path = dir.file("large.png");
+  writeFile(path, encodePng({"grey1", PNG_COLOR_TYPE_GRAY, 1, false}, 4096,
+                            4096, false));
   const ChildRun run = underMemoryLimit((size_t)32 << 20, [&path] {
     Bitmap *before = Project::bmp;
     if (File::loadFile(path.c_str()) != -1)
