@@ -13,6 +13,7 @@
 #include "canvas/View.h"
 #include "palette/Palette.h"
 #include "raster/Bitmap.h"
+#include "ui/Editor.h"
 #include "ui/Gui.h"
 #include "ui/Images.h"
 #include "ui/kit/CheckBox.h"
@@ -284,6 +285,7 @@ void init() {
   PngOptions::init();
   NewImage::init();
   MakePalette::init();
+  Editor::init();
   Message::init();
   Choice::init();
 }
@@ -330,7 +332,7 @@ void makePalette() {
 }
 
 void editor() {
-  notAvailable();
+  Editor::begin();
 }
 
 void notAvailable() {
