@@ -1,4 +1,5 @@
 // 24-bit Windows bitmaps.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -41,14 +42,14 @@ Bitmap *loadBmp(const char *path, int overscroll) {
     return failForSize(w, h);
 
   // The pixels start where the file header says, which may leave a gap
-  // after the headers (a colour table or padding), never inside them.
-  const long long start = 14 + (long long)header_size;
-  if (data_offset < start)
-    return fail("damaged (the pixel data would start inside the header)");
+  // after the headers (a colour table or padding). An offset into the
+  // headers themselves is a writer's slip: the pixels then follow them.
+  const long long start =
+      std::max(14 + (long long)header_size, (long long)data_offset);
   const long long rowbytes = 3 * w + w % 4;
-  if (!holds(fileLength(file), data_offset, rowbytes * h))
+  if (!holds(fileLength(file), start, rowbytes * h))
     return fail("damaged (the file is too short for %lld x %lld pixels)", w, h);
-  if (std::fseek(file, (long)data_offset, SEEK_SET) != 0)
+  if (std::fseek(file, (long)start, SEEK_SET) != 0)
     return fail("damaged (the pixel data cannot be reached)");
 
   return readRows(file, (int)w, (int)h, overscroll, (size_t)rowbytes,

@@ -55,6 +55,7 @@ void apply() {
   if (!Project::resizeImage(std::max(w, 1), h)) {
     // The picture is half transformed: it goes back as it was.
     Undo::revert();
+    FX::bmp = Project::bmp;
     Dialog::outOfMemory();
     return;
   }

@@ -608,6 +608,14 @@ TEST(FileBmp, ThreePixelsWideBottomUpLayout) {
   ASSERT_NE(bmp, nullptr);
   EXPECT_EQ((uint32_t)bmp->row[0][0], rgba(b[68], b[67], b[66]));
   EXPECT_EQ((uint32_t)bmp->row[1][2], rgba(b[62], b[61], b[60]));
+  // A data offset into the headers (0 here) reads the pixels after them.
+  Bytes zero_offset = b;
+  put32(zero_offset, 10, 0);
+  writeFile(path, zero_offset);
+  Bitmap *again = File::loadBmp(path.c_str(), 0);
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(samePixels(picture(again), picture(bmp), 3));
+  delete again;
   delete bmp;
 }
 
@@ -616,8 +624,6 @@ TEST(FileBmp, OtherDepthsAndShortFilesAreRefused) {
   const Bytes good = makeBmp(4, 4);
   Bytes old_header = good;
   put32(old_header, 14, 12);
-  Bytes offset_in_header = good;
-  put32(offset_in_header, 10, 40);
   const struct {
     const char *name;
     Bytes bytes;
@@ -628,7 +634,6 @@ TEST(FileBmp, OtherDepthsAndShortFilesAreRefused) {
       // Compressed rows were once read as raw ones.
       {"run-length compression", makeBmp(4, 4, 40, 24, 0, 1)},
       {"bit fields", makeBmp(4, 4, 40, 24, 0, 3)},
-      {"pixels inside the header", offset_in_header},
       {"short header", Bytes(good.begin(), good.begin() + 50)},
       {"last row short", Bytes(good.begin(), good.end() - 1)},
   };
