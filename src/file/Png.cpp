@@ -2,8 +2,8 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include <png.h>
 
@@ -83,7 +83,7 @@ Bitmap *decodePng(FILE *file, ArraySource *array, long long length,
   png_bytep volatile buffer = nullptr;
 
   if (setjmp(png_jmpbuf(png))) {
-    delete[] buffer;
+    std::free(buffer);
     delete bmp;
     png_destroy_read_struct(&png, &info, nullptr);
     return nullptr;
@@ -155,7 +155,7 @@ Bitmap *decodePng(FILE *file, ArraySource *array, long long length,
     png_longjmp(png, 1);
 
   if (!interlaced) {
-    buffer = new (std::nothrow) png_byte[rowbytes];
+    buffer = (png_bytep)std::malloc(rowbytes);
     if (!buffer) {
       failForMemory();
       png_longjmp(png, 1);
@@ -178,7 +178,7 @@ Bitmap *decodePng(FILE *file, ArraySource *array, long long length,
   }
 
   png_read_end(png, nullptr);
-  delete[] buffer;
+  std::free(buffer);
   png_destroy_read_struct(&png, &info, nullptr);
   return bmp;
 }
