@@ -1,4 +1,5 @@
 #include <FL/Fl.H>
+#include <FL/Fl_Shared_Image.H>
 #include <getopt.h>
 
 #include <cstdio>
@@ -99,6 +100,13 @@ int main(int argc, char *argv[]) {
 
   Fl::visual(FL_DOUBLE);
   Fl::scheme("gtk+");
+
+  // Previews in the file choosers.
+  Fl_Shared_Image::add_handler(File::previewJpeg);
+  Fl_Shared_Image::add_handler(File::previewPng);
+  Fl_Shared_Image::add_handler(File::previewBmp);
+  Fl_Shared_Image::add_handler(File::previewTarga);
+  Fl_Shared_Image::add_handler(File::previewGimpPalette);
 
   Project::init();
   Undo::init();

@@ -105,6 +105,14 @@ void editor(Fl_Widget *, void *) {
   Dialog::editor();
 }
 
+void loadPalette(Fl_Widget *, void *) {
+  File::loadPalette();
+}
+
+void savePalette(Fl_Widget *, void *) {
+  File::savePalette();
+}
+
 void about(Fl_Widget *, void *) {
   Dialog::about();
 }
@@ -141,7 +149,7 @@ struct MenuEntry {
 const MenuEntry menu_entries[] = {
     {"&File/New...", newImage, false},
     {"&File/&Open...", File::load, false},
-    {"&File/&Save...", notAvailable, true},
+    {"&File/&Save...", File::save, true},
     {"&File/&Quit...", quit, false},
     {"&Edit/Undo (Ctrl+Z)", undo, false},
     {"&Edit/Redo (Shift+Ctrl+Z)", redo, true},
@@ -154,8 +162,8 @@ const MenuEntry menu_entries[] = {
     {"&Image/Resize...", notAvailable, false},
     {"&Image/Scale...", notAvailable, false},
     {"&Image/Rotate...", notAvailable, false},
-    {"&Palette/&Open...", notAvailable, false},
-    {"&Palette/&Save...", notAvailable, true},
+    {"&Palette/&Open...", loadPalette, false},
+    {"&Palette/&Save...", savePalette, true},
     {"&Palette/&Create From Image...", notAvailable, false},
     {"&Palette/&Apply to Image...", fx<FX::applyPalette>, true},
     {"&Palette/Presets/Default", Gui::paletteDefault, false},
