@@ -3,6 +3,7 @@
 #include "fx/Spectrum.h"
 
 #include "app/Project.h"
+#include "paint/Undo.h"
 #include "raster/Bitmap.h"
 #include "raster/Parallel.h"
 #include "raster/Pixel.h"
@@ -16,6 +17,8 @@ void apply() {
   // Everything is allocated before the picture changes.
   Spectrum::Plane plane(w, h);
   if (!Project::resizeImage(2 * w, h)) {
+    Undo::revert();
+    FX::bmp = Project::bmp;
     Dialog::outOfMemory();
     return;
   }
