@@ -7,11 +7,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "app/Project.h"
 #include "app/Version.h"
 #include "canvas/View.h"
-#include "fx/Frame.h"
 #include "palette/Palette.h"
 #include "palette/Quantize.h"
 #include "raster/Bitmap.h"
@@ -216,8 +216,15 @@ void close(Fl_Widget *, void *) {
   using namespace Items;
   dialog->hide();
   const int n = std::atoi(colors->value());
-  // The working memory is all taken before the palette changes.
-  FX::guarded([n] { Quantize::pca(Project::bmp, Project::palette, n); });
+  // The working memory is all taken before the palette changes, and the
+  // image is not touched: without memory nothing has changed. (Not the
+  // effects' guard, which would undo the image's last change.)
+  try {
+    Quantize::pca(Project::bmp, Project::palette, n);
+  } catch (const std::bad_alloc &) {
+    Gui::hideProgress();
+    Dialog::outOfMemory();
+  }
 }
 
 void init() {
