@@ -116,11 +116,13 @@ class StainedGlassTest : public EffectTest {};
 } // namespace
 
 // The grid index against the brute force: sizes from one pixel up, seed
-// counts from one to many, and the layouts that make ties (a lattice, the
+// counts from one to many, and the layouts that make ties (lattices, the
 // same position repeated under several indices) or long searches (seeds
-// crowded into a corner, seeds only outside the filled rectangle).
+// crowded into a corner, seeds only outside the filled rectangle). Each is
+// filled whole and, where small, pixel by pixel, which puts a pixel on the
+// edge of its grid cell level with a seed just across it.
 TEST(Voronoi, SameSeedsAsComparingWithEvery) {
-  enum Layout { RANDOM, LATTICE, DUPLICATES, CORNER, BORDER };
+  enum Layout { RANDOM, LATTICE, FINE_LATTICE, DUPLICATES, CORNER, BORDER };
   const struct {
     int w, h, n;
     Layout layout;
@@ -153,6 +155,10 @@ TEST(Voronoi, SameSeedsAsComparingWithEvery) {
         y = y / 6 * 6;
         break;
       }
+      case FINE_LATTICE:
+        x &= ~1;
+        y = y / 3 * 3;
+        break;
       case DUPLICATES:
         if (i >= c.n / 4) {
           const int j = (int)(rnd.next() % (c.n / 4));
@@ -177,21 +183,32 @@ TEST(Voronoi, SameSeedsAsComparingWithEvery) {
     std::vector<int> index(c.n);
     for (int i = 0; i < c.n; i++)
       index[i] = i;
-    Bitmap out(c.w, c.h);
-    out.clear(-1);
     const Voronoi cells(s.x.data(), s.y.data(), c.n, c.w, c.h);
     Voronoi::Scratch scratch = cells.scratch();
-    cells.fill(out.row, x1, y1, x2, y2, index.data(), scratch);
-    int wrong = 0;
-    for (int y = 0; y < c.h; y++)
-      for (int x = 0; x < c.w; x++) {
-        const bool inside = x >= x1 && x <= x2 && y >= y1 && y <= y2;
-        const int want = inside ? bruteNearest(s, x, y) : -1;
-        if (out.row[y][x] != want && wrong++ < 5)
-          ADD_FAILURE() << "(" << x << ", " << y << "): seed " << out.row[y][x]
-                        << " instead of " << want;
+    for (bool by_pixel : {false, true}) {
+      if (by_pixel && c.w * c.h > 20000)
+        continue;
+      Bitmap out(c.w, c.h);
+      out.clear(-1);
+      if (by_pixel) {
+        for (int y = y1; y <= y2; y++)
+          for (int x = x1; x <= x2; x++)
+            cells.fill(out.row, x, y, x, y, index.data(), scratch);
+      } else {
+        cells.fill(out.row, x1, y1, x2, y2, index.data(), scratch);
       }
-    EXPECT_EQ(wrong, 0);
+      int wrong = 0;
+      for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+          const bool inside = x >= x1 && x <= x2 && y >= y1 && y <= y2;
+          const int want = inside ? bruteNearest(s, x, y) : -1;
+          if (out.row[y][x] != want && wrong++ < 5)
+            ADD_FAILURE() << "(" << x << ", " << y << "): seed "
+                          << out.row[y][x] << " instead of " << want
+                          << (by_pixel ? ", by pixel" : "");
+        }
+      EXPECT_EQ(wrong, 0);
+    }
   }
 }
 
