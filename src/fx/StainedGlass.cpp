@@ -3,6 +3,7 @@
 #include <FL/Fl_Button.H>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "app/Project.h"
@@ -45,18 +46,64 @@ int drawCoordinate(int n) {
   return v < 0 ? v + n : v;
 }
 
+// Which positions of the storage count as edges: the luminance step (lum /
+// edge) of the pixel differs from that of its right, lower or lower right
+// neighbour, all read clamped to the clip rectangle. One bit a position, so
+// that the search for edges, which may look at millions of random positions
+// of a flat picture, finds them in the cache.
+class EdgeMap {
+public:
+  EdgeMap(int w, int h) : stride((w + 7) / 8), bits((size_t)stride * h) {}
+
+  void build(Bitmap *bmp, int edge) {
+    int step[256];
+    for (int v = 0; v < 256; v++)
+      step[v] = v / edge;
+    // Bytes of different rows never meet, so the rows may run at once.
+    Parallel::rows(0, bmp->h - 1, [&](int y) {
+      const int *p = bmp->row[std::clamp(y, bmp->clip_top, bmp->clip_bottom)];
+      const int *q =
+          bmp->row[std::clamp(y + 1, bmp->clip_top, bmp->clip_bottom)];
+      unsigned char *out = bits.data() + (size_t)y * stride;
+      std::fill(out, out + stride, 0);
+      // The steps of both rows a stretch of columns at a time (the last one
+      // repeated past the right end), each pixel's found once.
+      const int chunk = 256;
+      int lp[chunk + 1], lq[chunk + 1];
+      for (int x = 0; x < bmp->w; x += chunk) {
+        const int n = std::min(chunk, bmp->w - x);
+        for (int i = 0; i <= n; i++) {
+          const int c = std::clamp(x + i, bmp->clip_left, bmp->clip_right);
+          lp[i] = step[getl(p[c])];
+          lq[i] = step[getl(q[c])];
+        }
+        for (int i = 0; i < n; i++) {
+          const int l = lp[i];
+          if (lp[i + 1] != l || lq[i] != l || lq[i + 1] != l)
+            out[(x + i) >> 3] |= (unsigned char)(1 << ((x + i) & 7));
+        }
+      }
+    });
+  }
+
+  bool at(int x, int y) const {
+    return bits[(size_t)y * stride + (x >> 3)] >> (x & 7) & 1;
+  }
+
+private:
+  int stride;
+  std::vector<unsigned char> bits;
+};
+
 // The seeds in index order, drawn exactly as many times as the rules say,
-// since every later stroke and effect draws from the same generator.
-void placeSeeds(Bitmap *bmp, int detail, int edge, bool uniform,
+// since every later stroke and effect draws from the same generator. edges
+// is null for uniform seeds.
+void placeSeeds(Bitmap *bmp, int detail, const EdgeMap *edges,
                 std::vector<int> &sx, std::vector<int> &sy,
                 std::vector<int> &colour) {
-  int step[256];
-  for (int v = 0; v < 256; v++)
-    step[v] = v / edge;
-  auto level = [&](int x, int y) { return step[getl(bmp->getpixel(x, y))]; };
   for (int i = 0; i < detail; i++) {
     int x, y;
-    if (uniform) {
+    if (!edges) {
       x = drawCoordinate(bmp->w);
       y = drawCoordinate(bmp->h);
     } else {
@@ -65,9 +112,7 @@ void placeSeeds(Bitmap *bmp, int detail, int edge, bool uniform,
       for (int tries = 1;; tries++) {
         x = drawCoordinate(bmp->w);
         y = drawCoordinate(bmp->h);
-        const int q = level(x, y);
-        if (tries == edge_tries || level(x + 1, y) != q ||
-            level(x, y + 1) != q || level(x + 1, y + 1) != q)
+        if (tries == edge_tries || edges->at(x, y))
           break;
       }
     }
@@ -184,7 +229,13 @@ bool apply(int detail, int edge, bool uniform, bool sat_alpha,
   detail = std::clamp(detail, 1, 50000);
   edge = std::clamp(edge, 1, 50);
   std::vector<int> sx(detail), sy(detail), colour(detail);
-  placeSeeds(bmp, detail, edge, uniform, sx, sy, colour);
+  std::unique_ptr<EdgeMap> edges;
+  if (!uniform) {
+    edges = std::make_unique<EdgeMap>(bmp->w, bmp->h);
+    edges->build(bmp, edge);
+  }
+  placeSeeds(bmp, detail, edges.get(), sx, sy, colour);
+  edges.reset();
   if (sat_alpha)
     for (int &c : colour)
       c = fadeBySaturation(c);

@@ -19,10 +19,11 @@ Voronoi::Voronoi(const int *x, const int *y, int n, int width, int height)
     if (k == 0 || order[k].first != order[k - 1].first)
       kept.push_back(order[k].second);
 
-  // About two seeds a cell: fewer cells cost more candidates per pixel, more
-  // cost more searching per cell.
+  // About one seed in four cells: larger cells cost more candidates per
+  // pixel, smaller ones more searching per cell (measured on 4096 x 4096
+  // pictures with 5000 and 50000 seeds).
   const double area = (double)w * h / (double)kept.size();
-  side = std::clamp((int)std::lround(std::sqrt(2 * area)), 4, 64);
+  side = std::clamp((int)std::lround(std::sqrt(area / 4)), 4, 64);
   gw = (w + side - 1) / side;
   gh = (h + side - 1) / side;
 
@@ -48,6 +49,7 @@ Voronoi::Scratch Voronoi::scratch() const {
   s.seed.resize(id.size());
   s.reach.resize(id.size());
   s.x.resize(id.size());
+  s.v.resize(id.size());
   s.dy2.resize(id.size());
   return s;
 }
@@ -108,8 +110,6 @@ int Voronoi::candidates(int i, int j, int x1, int y1, int x2, int y2,
       s.seed[m++] = s.seed[k];
   std::sort(s.seed.begin(), s.seed.begin() + m,
             [](const Seed &a, const Seed &b) { return a.index < b.index; });
-  for (int k = 0; k < m; k++)
-    s.x[k] = s.seed[k].x;
   return m;
 }
 
@@ -127,20 +127,41 @@ void Voronoi::fill(int *const *rows, int x1, int y1, int x2, int y2,
           std::fill(rows[y] + tx1, rows[y] + tx2 + 1, value[s.seed[0].index]);
         continue;
       }
-      const int *cx = s.x.data();
+      int *cx = s.x.data(), *cv = s.v.data();
       unsigned *dy2 = s.dy2.data();
       for (int y = ty1; y <= ty2; y++) {
+        // The same choice again for the row alone: the candidates that can
+        // be as near to some pixel of it as the best one is to its farther
+        // end, still in index order. Squares of sides up to 46340 stay
+        // below 2^31, the sum of two below 2^32.
+        unsigned bound = UINT_MAX;
         for (int k = 0; k < m; k++) {
           const int dy = y - s.seed[k].y;
-          dy2[k] = (unsigned)(dy * dy);
+          const int fx = std::max(std::abs(s.seed[k].x - tx1),
+                                  std::abs(s.seed[k].x - tx2));
+          bound = std::min(bound, (unsigned)(fx * fx) + (unsigned)(dy * dy));
+        }
+        int n = 0;
+        for (int k = 0; k < m; k++) {
+          const int dy = y - s.seed[k].y;
+          const int nx = std::max({0, tx1 - s.seed[k].x, s.seed[k].x - tx2});
+          const unsigned near = (unsigned)(nx * nx) + (unsigned)(dy * dy);
+          if (near <= bound) {
+            cx[n] = s.seed[k].x;
+            dy2[n] = (unsigned)(dy * dy);
+            cv[n] = value[s.seed[k].index];
+            n++;
+          }
         }
         int *p = rows[y];
+        if (n == 1) {
+          std::fill(p + tx1, p + tx2 + 1, cv[0]);
+          continue;
+        }
         for (int x = tx1; x <= tx2; x++) {
-          // Each square stays below 2^31 for sides up to 46340, and the sum
-          // of two below 2^32.
           unsigned best = UINT_MAX;
           int pick = 0;
-          for (int k = 0; k < m; k++) {
+          for (int k = 0; k < n; k++) {
             const int dx = x - cx[k];
             const unsigned d = (unsigned)(dx * dx) + dy2[k];
             if (d < best) {
@@ -148,7 +169,7 @@ void Voronoi::fill(int *const *rows, int x1, int y1, int x2, int y2,
               pick = k;
             }
           }
-          p[x] = value[s.seed[pick].index];
+          p[x] = cv[pick];
         }
       }
     }

@@ -26,7 +26,7 @@ public:
   struct Scratch {
     std::vector<Seed> seed;
     std::vector<long long> reach;
-    std::vector<int> x;
+    std::vector<int> x, v;
     std::vector<unsigned> dy2;
   };
 
