@@ -122,56 +122,57 @@ void Voronoi::fill(int *const *rows, int x1, int y1, int x2, int y2,
       const int tx1 = std::max(x1, i * side);
       const int tx2 = std::min(x2, i * side + side - 1);
       const int m = candidates(i, j, tx1, ty1, tx2, ty2, s);
-      if (m == 1) {
-        for (int y = ty1; y <= ty2; y++)
-          std::fill(rows[y] + tx1, rows[y] + tx2 + 1, value[s.seed[0].index]);
-        continue;
+      fillTile(rows, tx1, ty1, tx2, ty2, m, value, s);
+    }
+  }
+}
+
+// The pixels of one cell from its m candidates. Squares of sides up to 46340
+// stay below 2^31, the sum of two below 2^32.
+void Voronoi::fillTile(int *const *rows, int x1, int y1, int x2, int y2, int m,
+                       const int *value, Scratch &s) const {
+  int *cx = s.x.data(), *cv = s.v.data();
+  unsigned *dy2 = s.dy2.data();
+  for (int y = y1; y <= y2; y++) {
+    // The same choice again for the row alone: the candidates that can be
+    // as near to some pixel of it as the best one is to its farther end,
+    // still in index order.
+    unsigned bound = UINT_MAX;
+    for (int k = 0; k < m; k++) {
+      const Seed &c = s.seed[k];
+      const int fx = std::max(std::abs(c.x - x1), std::abs(c.x - x2));
+      bound = std::min(bound,
+                       (unsigned)(fx * fx) + (unsigned)((y - c.y) * (y - c.y)));
+    }
+    int n = 0;
+    for (int k = 0; k < m; k++) {
+      const Seed &c = s.seed[k];
+      const int nx = std::max({0, x1 - c.x, c.x - x2});
+      const unsigned dd = (unsigned)((y - c.y) * (y - c.y));
+      if ((unsigned)(nx * nx) + dd <= bound) {
+        cx[n] = c.x;
+        dy2[n] = dd;
+        cv[n] = value[c.index];
+        n++;
       }
-      int *cx = s.x.data(), *cv = s.v.data();
-      unsigned *dy2 = s.dy2.data();
-      for (int y = ty1; y <= ty2; y++) {
-        // The same choice again for the row alone: the candidates that can
-        // be as near to some pixel of it as the best one is to its farther
-        // end, still in index order. Squares of sides up to 46340 stay
-        // below 2^31, the sum of two below 2^32.
-        unsigned bound = UINT_MAX;
-        for (int k = 0; k < m; k++) {
-          const int dy = y - s.seed[k].y;
-          const int fx = std::max(std::abs(s.seed[k].x - tx1),
-                                  std::abs(s.seed[k].x - tx2));
-          bound = std::min(bound, (unsigned)(fx * fx) + (unsigned)(dy * dy));
-        }
-        int n = 0;
-        for (int k = 0; k < m; k++) {
-          const int dy = y - s.seed[k].y;
-          const int nx = std::max({0, tx1 - s.seed[k].x, s.seed[k].x - tx2});
-          const unsigned near = (unsigned)(nx * nx) + (unsigned)(dy * dy);
-          if (near <= bound) {
-            cx[n] = s.seed[k].x;
-            dy2[n] = (unsigned)(dy * dy);
-            cv[n] = value[s.seed[k].index];
-            n++;
-          }
-        }
-        int *p = rows[y];
-        if (n == 1) {
-          std::fill(p + tx1, p + tx2 + 1, cv[0]);
-          continue;
-        }
-        for (int x = tx1; x <= tx2; x++) {
-          unsigned best = UINT_MAX;
-          int pick = 0;
-          for (int k = 0; k < n; k++) {
-            const int dx = x - cx[k];
-            const unsigned d = (unsigned)(dx * dx) + dy2[k];
-            if (d < best) {
-              best = d;
-              pick = k;
-            }
-          }
-          p[x] = cv[pick];
+    }
+    int *p = rows[y];
+    if (n == 1) {
+      std::fill(p + x1, p + x2 + 1, cv[0]);
+      continue;
+    }
+    for (int x = x1; x <= x2; x++) {
+      unsigned best = UINT_MAX;
+      int pick = 0;
+      for (int k = 0; k < n; k++) {
+        const int dx = x - cx[k];
+        const unsigned d = (unsigned)(dx * dx) + dy2[k];
+        if (d < best) {
+          best = d;
+          pick = k;
         }
       }
+      p[x] = cv[pick];
     }
   }
 }

@@ -19,10 +19,10 @@
 // position only the first can ever be chosen; the others are left out.
 class Voronoi {
 public:
-  // What one thread needs while it fills: room for every candidate.
   struct Seed {
     int index, x, y;
   };
+  // What one thread needs while it fills: room for every candidate.
   struct Scratch {
     std::vector<Seed> seed;
     std::vector<long long> reach;
@@ -54,6 +54,8 @@ private:
 
   int candidates(int i, int j, int x1, int y1, int x2, int y2,
                  Scratch &s) const;
+  void fillTile(int *const *rows, int x1, int y1, int x2, int y2, int m,
+                const int *value, Scratch &s) const;
 };
 
 #endif
