@@ -66,10 +66,46 @@ inline int smoothPixel(int *const *rows, int a, int x, int left, int right) {
   return makeRgba(sr / n, sg / n, sb / n, geta(p));
 }
 
-// How far each row has got, on a cache line of its own since one thread
-// writes it and the next row's thread reads it.
-struct alignas(64) Progress {
+// How far a row has got, on a cache line of its own since one thread writes
+// it and the next row's thread reads it. A reader that has to wait long
+// sleeps rather than spin, so that on a busy machine the writer gets the
+// core sooner.
+class alignas(64) Progress {
+public:
+  void publish(int n) {
+    columns = n;
+    // Sequentially consistent with the reader's flag and check: either it
+    // sees n, or this sees it waiting.
+    if (waiting) {
+      { std::lock_guard<std::mutex> hold(lock); }
+      changed.notify_one();
+    }
+  }
+
+  void waitFor(int n) {
+    // The row above is usually a block or so ahead: look again a while, then
+    // let others run, and only then sleep.
+    for (int spin = 0; spin < 64; spin++)
+      if (columns >= n)
+        return;
+    for (int spin = 0; spin < 32; spin++) {
+      std::this_thread::yield();
+      if (columns >= n)
+        return;
+    }
+    std::unique_lock<std::mutex> hold(lock);
+    waiting = true;
+    changed.wait(hold, [&] { return columns >= n; });
+    waiting = false;
+  }
+
+  int done() const { return columns; }
+
+private:
   std::atomic<int> columns{0};
+  std::atomic<bool> waiting{false};
+  std::mutex lock;
+  std::condition_variable changed;
 };
 
 // Row y in place, a block of columns at a time. A pixel reads the rows
@@ -78,8 +114,7 @@ struct alignas(64) Progress {
 // progress) a block waits until that row has finished its last column plus
 // a, and publishes its own progress in mine when done. A row below that
 // waits in turn never gets within a columns of what this row still reads.
-void smoothRow(Bitmap *bmp, int a, int y, const Progress *above,
-               Progress *mine) {
+void smoothRow(Bitmap *bmp, int a, int y, Progress *above, Progress *mine) {
   const int left = bmp->clip_left, right = bmp->clip_right;
   int *rows[21];
   for (int k = 0; k <= 2 * a; k++)
@@ -87,17 +122,14 @@ void smoothRow(Bitmap *bmp, int a, int y, const Progress *above,
   int *out = bmp->row[y];
   for (int x1 = left; x1 <= right; x1 += block) {
     const int x2 = std::min(x1 + block - 1, right);
-    if (above) {
-      const int need = std::min(x2 + a, right) - left + 1;
-      while (above->columns.load(std::memory_order_acquire) < need)
-        std::this_thread::yield();
-    }
+    if (above)
+      above->waitFor(std::min(x2 + a, right) - left + 1);
     for (int x = x1; x <= x2; x++)
       out[x] = x - a >= left && x + a <= right
                    ? smoothPixel<false>(rows, a, x, left, right)
                    : smoothPixel<true>(rows, a, x, left, right);
     if (mine)
-      mine->columns.store(x2 - left + 1, std::memory_order_release);
+      mine->publish(x2 - left + 1);
   }
 }
 
@@ -148,9 +180,7 @@ private:
   std::condition_variable finished;
 
   Progress *of(int y) { return &progress[(size_t)(y - bmp->clip_top)]; }
-  bool rowDone(int y) {
-    return of(y)->columns.load(std::memory_order_acquire) == bmp->clip_w;
-  }
+  bool rowDone(int y) { return of(y)->done() == bmp->clip_w; }
 
   void work() {
     while (!stop) {
