@@ -59,7 +59,7 @@ protected:
     copy.setClip(FX::bmp->clip_left, FX::bmp->clip_top, FX::bmp->clip_right,
                  FX::bmp->clip_bottom);
     referenceArtistic(copy, a);
-    return pixels(copy);
+    return storagePixels(copy);
   }
 };
 } // namespace
@@ -74,14 +74,15 @@ TEST_F(ArtisticTest, SamePixelsAsTheInPlacePassForEveryThreadCount) {
   for (const auto &s : sizes)
     for (int a : {1, 2, 3, 10}) {
       use(tiePicture(s.w, s.h, (unsigned)(s.w + a)));
-      const std::vector<int> before = pixels(*FX::bmp), want = reference(a);
+      const std::vector<int> before = storagePixels(*FX::bmp),
+                             want = reference(a);
       for (int threads : {1, 2, 3, 16}) {
         SCOPED_TRACE(testing::Message() << s.w << " x " << s.h << " amount "
                                         << a << ", " << threads << " threads");
         std::copy(before.begin(), before.end(), FX::bmp->data);
         Parallel::setThreads(threads);
         ASSERT_TRUE(Artistic::apply(a));
-        ASSERT_TRUE(pixels(*FX::bmp) == want);
+        ASSERT_TRUE(storagePixels(*FX::bmp) == want);
       }
     }
 }
@@ -97,9 +98,9 @@ TEST_F(ArtisticTest, FlatStaysEdgesSurviveSpecksSpread) {
     for (int x = b->clip_left; x <= b->clip_right; x++)
       b->row[y][x] = x - x0 < 300 ? makeRgba(20, 30, 40, 255)
                                   : makeRgba(230, 220, 210, 128);
-  const std::vector<int> before = pixels(*b);
+  const std::vector<int> before = storagePixels(*b);
   ASSERT_TRUE(Artistic::apply(3));
-  EXPECT_TRUE(pixels(*b) == before);
+  EXPECT_TRUE(storagePixels(*b) == before);
 
   b->clear(makeRgba(0, 0, 0, 255));
   b->row[y0 + 50][x0 + 50] = makeRgba(200, 100, 9, 77);
@@ -111,12 +112,12 @@ TEST_F(ArtisticTest, FlatStaysEdgesSurviveSpecksSpread) {
 // the rest untouched, for one thread and several.
 TEST_F(ArtisticTest, EscLeavesAPrefixOfRows) {
   use(tiePicture(80, 400, 5));
-  const std::vector<int> before = pixels(*FX::bmp), want = reference(2);
+  const std::vector<int> before = storagePixels(*FX::bmp), want = reference(2);
   for (int threads : {1, 4}) {
     SCOPED_TRACE(testing::Message() << threads << " threads");
     std::copy(before.begin(), before.end(), FX::bmp->data);
     Parallel::setThreads(threads);
-    escapeAtPoll(150);
+    escapeAt(150);
     EXPECT_FALSE(Artistic::apply(2));
     Gui::setEscapePoll(nullptr);
     const int stop = doneRows(*FX::bmp, before, want);

@@ -6,45 +6,28 @@
 #include <algorithm>
 #include <vector>
 
+#include "ProjectFixture.h"
 #include "app/Project.h"
 #include "fx/Frame.h"
-#include "paint/Undo.h"
 #include "raster/Bitmap.h"
-#include "raster/Parallel.h"
-#include "ui/Gui.h"
 
-// A fresh project for the effects, with Esc released and the default number
-// of threads; FX::bmp is the project image.
-class EffectTest : public testing::Test {
-public:
+// Every pixel of a bitmap's storage, border included.
+inline std::vector<int> storagePixels(const Bitmap &b) {
+  return std::vector<int>(b.data, b.data + (size_t)b.w * b.h);
+}
+
+// A fresh project whose image the effects target (FX::bmp).
+class EffectTest : public ProjectTest {
+protected:
   void SetUp() override {
-    Project::init();
-    Undo::init();
-    Gui::setEscapePoll(nullptr);
+    ProjectTest::SetUp();
     FX::bmp = Project::bmp;
-  }
-  void TearDown() override {
-    Gui::setEscapePoll(nullptr);
-    Parallel::setThreads(0);
-    Undo::init();
   }
 
   // Installs a new project image, which the effects then target.
   static void use(Bitmap *image) {
     Project::replaceImage(image);
     FX::bmp = Project::bmp;
-  }
-
-  // The whole storage, border included.
-  static std::vector<int> pixels(const Bitmap &b) {
-    return std::vector<int>(b.data, b.data + (size_t)b.w * b.h);
-  }
-
-  // Esc reads as held from the n-th poll on (each row's progress polls once).
-  static void escapeAtPoll(int n) {
-    polls = 0;
-    esc_at = n;
-    Gui::setEscapePoll([] { return ++polls >= esc_at; });
   }
 
   // After a stop: the rows of the clip rectangle down to some row are as in
@@ -66,23 +49,6 @@ public:
         break;
       }
     return y;
-  }
-
-private:
-  static inline int polls = 0;
-  static inline int esc_at = 0;
-};
-
-// The program's generator restarted from a value it has just returned, so
-// that a reference can replay the draws an effect makes next and a test can
-// tell how many it made.
-struct ProgramRandom {
-  int seed;
-  int next() {
-    seed = (int)((unsigned)seed ^ ((unsigned)seed << 17));
-    seed ^= seed >> 13;
-    seed = (int)((unsigned)seed ^ ((unsigned)seed << 5));
-    return seed;
   }
 };
 

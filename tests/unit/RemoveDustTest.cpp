@@ -104,7 +104,7 @@ TEST_F(RemoveDustTest, SameAsTheRulesWithAndWithoutInversion) {
         Invert::apply();
       FX::bmp = b;
       RemoveDust::apply(amount, invert);
-      EXPECT_TRUE(pixels(*b) == pixels(copy));
+      EXPECT_TRUE(storagePixels(*b) == storagePixels(copy));
     }
 }
 
@@ -112,11 +112,11 @@ TEST_F(RemoveDustTest, SameAsTheRulesWithAndWithoutInversion) {
 // is as it was, never left inverted.
 TEST_F(RemoveDustTest, EscWithInversionLeavesNothingInverted) {
   use(goldenInput(50, 300, 4));
-  const std::vector<int> before = pixels(*FX::bmp);
+  const std::vector<int> before = storagePixels(*FX::bmp);
   RemoveDust::apply(1, true);
-  const std::vector<int> after = pixels(*FX::bmp);
+  const std::vector<int> after = storagePixels(*FX::bmp);
   std::copy(before.begin(), before.end(), FX::bmp->data);
-  escapeAtPoll(120);
+  escapeAt(120);
   RemoveDust::apply(1, true);
   Gui::setEscapePoll(nullptr);
   EXPECT_EQ(doneRows(*FX::bmp, before, after), FX::bmp->clip_top + 120);

@@ -109,7 +109,7 @@ std::vector<int> referenceEffect(Bitmap &b, ProgramRandom &rnd, int detail,
     Map m(b.w, b.h);
     referenceEdges(copy, m);
   }
-  return EffectTest::pixels(copy);
+  return storagePixels(copy);
 }
 
 class StainedGlassTest : public EffectTest {};
@@ -244,7 +244,7 @@ TEST_F(StainedGlassTest, SamePixelsAndDrawsAsTheRules) {
       ASSERT_TRUE(StainedGlass::apply(c.detail, c.edge, c.uniform, c.sat_alpha,
                                       c.draw_edges));
       EXPECT_EQ(Math::rnd(), rnd.next()) << "a different number of draws";
-      EXPECT_TRUE(pixels(*FX::bmp) == want);
+      EXPECT_TRUE(storagePixels(*FX::bmp) == want);
     }
   }
 }
@@ -264,7 +264,7 @@ TEST_F(StainedGlassTest, OneSeedIsOneColourAndRunsDiffer) {
   for (auto &run : runs) {
     use(goldenInput(50, 40, 3));
     StainedGlass::apply(200, 16, false, false, false);
-    run = pixels(*FX::bmp);
+    run = storagePixels(*FX::bmp);
   }
   EXPECT_FALSE(runs[0] == runs[1]);
 }
@@ -273,14 +273,14 @@ TEST_F(StainedGlassTest, OneSeedIsOneColourAndRunsDiffer) {
 // pair of draws and then all 10000 pairs, keeping the last.
 TEST_F(StainedGlassTest, FlatPictureTakesTheLastOfTenThousandDraws) {
   FX::bmp->clear(makeRgba(90, 40, 200, 255));
-  const std::vector<int> before = pixels(*FX::bmp);
+  const std::vector<int> before = storagePixels(*FX::bmp);
   ProgramRandom rnd{Math::rnd()};
   const int detail = 3;
   for (int k = 0; k < detail * (2 + 2 * 10000); k++)
     rnd.next();
   StainedGlass::apply(detail, 16, false, false, true);
   EXPECT_EQ(Math::rnd(), rnd.next());
-  EXPECT_TRUE(pixels(*FX::bmp) == before);
+  EXPECT_TRUE(storagePixels(*FX::bmp) == before);
 }
 
 // "Saturation to Alpha": alpha 128 + s / 2, at most 192; red, green and blue
@@ -390,13 +390,13 @@ TEST_F(StainedGlassTest, EscStopsTheCellsWithoutOutlines) {
     Parallel::setThreads(threads);
     Undo::init();
     use(goldenInput(60, 300, 9));
-    const std::vector<int> before = pixels(*FX::bmp);
+    const std::vector<int> before = storagePixels(*FX::bmp);
     ProgramRandom rnd{Math::rnd()};
     const std::vector<int> after =
         referenceEffect(*FX::bmp, rnd, 300, 16, true, false, false);
     Project::map->clear(33);
     ASSERT_TRUE(FX::target());
-    escapeAtPoll(100);
+    escapeAt(100);
     EXPECT_FALSE(StainedGlass::apply(300, 16, true, false, true));
     Gui::setEscapePoll(nullptr);
     const int stop = doneRows(*FX::bmp, before, after);
@@ -404,6 +404,6 @@ TEST_F(StainedGlassTest, EscStopsTheCellsWithoutOutlines) {
     EXPECT_LT(stop, FX::bmp->clip_bottom);
     EXPECT_EQ(Project::map->row[100][100], 33);
     Undo::pop();
-    EXPECT_TRUE(pixels(*Project::bmp) == before);
+    EXPECT_TRUE(storagePixels(*Project::bmp) == before);
   }
 }
