@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "fx/EffectDialog.h"
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
@@ -226,15 +227,8 @@ void init() {
   using namespace Items;
   dialog = new DialogWindow(256, 0, "Artistic");
   int y = 8;
-  amount = new InputInt(dialog, 0, y, 96, 24, "Amount:", nullptr, 1, 10);
-  amount->value("3");
-  amount->center();
-  y += 32;
-  dialog->addOkCancelButtons(&ok, &cancel, &y);
-  ok->callback([](Fl_Widget *, void *) { close(); });
-  cancel->callback([](Fl_Widget *, void *) { quit(); });
-  dialog->end();
-  dialog->set_modal();
+  amount = FX::addInt(dialog, &y, "Amount:", 1, 10, "3");
+  FX::addButtons<close, quit>(dialog, y, &ok, &cancel);
 }
 } // namespace Artistic
 

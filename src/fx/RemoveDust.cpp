@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "fx/EffectDialog.h"
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
@@ -89,18 +90,9 @@ void init() {
   box->labelsize(12);
   box->align(FL_ALIGN_TOP | FL_ALIGN_INSIDE);
   y += 40;
-  amount = new InputInt(dialog, 0, y, 96, 24, "Amount:", nullptr, 1, 10);
-  amount->value("4");
-  amount->center();
-  y += 32;
-  invert = new CheckBox(dialog, 0, y, 16, 16, "Invert First", nullptr);
-  invert->center();
-  y += 24;
-  dialog->addOkCancelButtons(&ok, &cancel, &y);
-  ok->callback([](Fl_Widget *, void *) { close(); });
-  cancel->callback([](Fl_Widget *, void *) { quit(); });
-  dialog->end();
-  dialog->set_modal();
+  amount = FX::addInt(dialog, &y, "Amount:", 1, 10, "4");
+  invert = FX::addCheck(dialog, &y, "Invert First");
+  FX::addButtons<close, quit>(dialog, y, &ok, &cancel);
 }
 } // namespace RemoveDust
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Project.h"
+#include "fx/EffectDialog.h"
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
@@ -283,29 +284,12 @@ void init() {
   using namespace Items;
   dialog = new DialogWindow(256, 0, "Stained Glass");
   int y = 8;
-  detail = new InputInt(dialog, 0, y, 96, 24, "Detail:", nullptr, 1, 50000);
-  detail->value("5000");
-  detail->center();
-  y += 32;
-  edge = new InputInt(dialog, 0, y, 96, 24, "Edge Detect:", nullptr, 1, 50);
-  edge->value("16");
-  edge->center();
-  y += 32;
-  uniform = new CheckBox(dialog, 0, y, 16, 16, "Uniform", nullptr);
-  uniform->center();
-  y += 24;
-  sat_alpha =
-      new CheckBox(dialog, 0, y, 16, 16, "Saturation to Alpha", nullptr);
-  sat_alpha->center();
-  y += 24;
-  draw_edges = new CheckBox(dialog, 0, y, 16, 16, "Draw Edges", nullptr);
-  draw_edges->center();
-  y += 24;
-  dialog->addOkCancelButtons(&ok, &cancel, &y);
-  ok->callback([](Fl_Widget *, void *) { close(); });
-  cancel->callback([](Fl_Widget *, void *) { quit(); });
-  dialog->end();
-  dialog->set_modal();
+  detail = FX::addInt(dialog, &y, "Detail:", 1, 50000, "5000");
+  edge = FX::addInt(dialog, &y, "Edge Detect:", 1, 50, "16");
+  uniform = FX::addCheck(dialog, &y, "Uniform");
+  sat_alpha = FX::addCheck(dialog, &y, "Saturation to Alpha");
+  draw_edges = FX::addCheck(dialog, &y, "Draw Edges");
+  FX::addButtons<close, quit>(dialog, y, &ok, &cancel);
 }
 } // namespace StainedGlass
 

@@ -249,16 +249,20 @@ TEST_F(StainedGlassTest, SamePixelsAndDrawsAsTheRules) {
   }
 }
 
-// Detail 1 is one cell; a second run with the same settings draws other
-// seeds.
+// Detail 1 is one cell, and so are a detail of 0 and an edge step of 0
+// (held to the fields' ranges rather than leaving no seed or dividing by
+// zero); a second run with the same settings draws other seeds.
 TEST_F(StainedGlassTest, OneSeedIsOneColourAndRunsDiffer) {
-  use(goldenInput(50, 40, 3));
-  StainedGlass::apply(1, 16, true, false, false);
-  Bitmap *b = FX::bmp;
-  const int c = b->row[b->clip_top][b->clip_left];
-  for (int y = b->clip_top; y <= b->clip_bottom; y++)
-    for (int x = b->clip_left; x <= b->clip_right; x++)
-      ASSERT_EQ(b->row[y][x], c);
+  for (int detail : {1, 0}) {
+    SCOPED_TRACE(testing::Message() << "detail " << detail);
+    use(goldenInput(50, 40, 3));
+    StainedGlass::apply(detail, detail, detail == 1, false, false);
+    Bitmap *b = FX::bmp;
+    const int c = b->row[b->clip_top][b->clip_left];
+    for (int y = b->clip_top; y <= b->clip_bottom; y++)
+      for (int x = b->clip_left; x <= b->clip_right; x++)
+        ASSERT_EQ(b->row[y][x], c);
+  }
 
   std::vector<int> runs[2];
   for (auto &run : runs) {
