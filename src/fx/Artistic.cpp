@@ -32,6 +32,8 @@ Fl_Button *cancel;
 namespace {
 // Columns are handed from one row to the next in blocks of this many.
 const int block = 16;
+// How far ahead a row must be before one that had to wait for it goes on.
+const int slack = 4 * block;
 
 inline int distance(int c, int r, int g, int b) {
   const int dr = getr(c) - r, dg = getg(c) - g, db = getb(c) - b;
@@ -83,20 +85,25 @@ public:
     }
   }
 
-  void waitFor(int n) {
-    // The row above is usually a block or so ahead: look again a while, then
-    // let others run, and only then sleep.
+  // Returns once n columns are done; when that means waiting, waits until
+  // the row is ahead by more (up to `ahead`, at most the whole row), so that
+  // the two rows do not take turns a block at a time.
+  void waitFor(int n, int ahead) {
+    if (columns >= n)
+      return;
+    // The row above is usually just ahead: look again a while, then let
+    // others run, and only then sleep.
     for (int spin = 0; spin < 64; spin++)
-      if (columns >= n)
+      if (columns >= ahead)
         return;
     for (int spin = 0; spin < 32; spin++) {
       std::this_thread::yield();
-      if (columns >= n)
+      if (columns >= ahead)
         return;
     }
     std::unique_lock<std::mutex> hold(lock);
     waiting = true;
-    changed.wait(hold, [&] { return columns >= n; });
+    changed.wait(hold, [&] { return columns >= ahead; });
     waiting = false;
   }
 
@@ -124,7 +131,8 @@ void smoothRow(Bitmap *bmp, int a, int y, Progress *above, Progress *mine) {
   for (int x1 = left; x1 <= right; x1 += block) {
     const int x2 = std::min(x1 + block - 1, right);
     if (above)
-      above->waitFor(std::min(x2 + a, right) - left + 1);
+      above->waitFor(std::min(x2 + a, right) - left + 1,
+                     std::min(x2 + a + slack, right) - left + 1);
     for (int x = x1; x <= x2; x++)
       out[x] = x - a >= left && x + a <= right
                    ? smoothPixel<false>(rows, a, x, left, right)
