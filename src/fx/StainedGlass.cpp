@@ -61,7 +61,7 @@ public:
     for (int v = 0; v < 256; v++)
       step[v] = v / edge;
     // Bytes of different rows never meet, so the rows may run at once.
-    Parallel::rows(0, bmp->h - 1, [&](int y) {
+    Parallel::rows(0, bmp->h - 1, (long long)bmp->w * bmp->h, [&](int y) {
       const int *p = bmp->row[std::clamp(y, bmp->clip_top, bmp->clip_bottom)];
       const int *q =
           bmp->row[std::clamp(y + 1, bmp->clip_top, bmp->clip_bottom)];
@@ -175,7 +175,7 @@ void drawEdges(Bitmap *bmp, Map *map, unsigned char *border) {
   map->clear(0);
   // The deposit weights of one pixel: a 1-pixel map would take none.
   map->thick = 0;
-  Parallel::rows(top, bottom, [&](int y) {
+  Parallel::rows(top, bottom, (long long)cw * bmp->clip_h, [&](int y) {
     const int *p = bmp->row[y], *q = bmp->row[std::min(y + 1, bottom)];
     // Whether the pixel lies on a cell border.
     unsigned char *b = border + (size_t)(y - top) * cw;
@@ -193,7 +193,7 @@ void drawEdges(Bitmap *bmp, Map *map, unsigned char *border) {
     return x >= limit - 1 || x >= last ? 0 : 6;
   };
   const int black = makeRgba(0, 0, 0, 255);
-  Parallel::rows(top, bottom, [&](int y) {
+  Parallel::rows(top, bottom, (long long)cw * bmp->clip_h, [&](int y) {
     const unsigned char *b = border + (size_t)(y - top) * cw;
     const unsigned char *above = y > top ? b - cw : nullptr;
     const int b0 = own(y, bottom, map->h);
