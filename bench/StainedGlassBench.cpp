@@ -81,6 +81,21 @@ BENCHMARK(BM_StainedGlassClustered)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A flat picture with seeds on edges: no position is one, so every seed
+// takes all 10000 pairs of draws, one after the other from the shared
+// generator. range(0) detail.
+void BM_StainedGlassFlat(benchmark::State &state) {
+  makePicture(4096);
+  Project::bmp->clear(FillPicture::flat_color);
+  for (auto _ : state)
+    StainedGlass::apply((int)state.range(0), 16, false, false, false);
+}
+BENCHMARK(BM_StainedGlassFlat)
+    ->Arg(5000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // Every pixel against every seed on a 256 x 256 picture: the smallest
 // distance first, then the first seed at it, two loops the compiler
 // vectorises.
