@@ -288,13 +288,9 @@ void init() {
     mode->add(name, 0, nullptr, nullptr, 0);
   mode->value(THRESHOLD);
   y += 32;
-  gamma = new CheckBox(dialog, 0, y, 16, 16, "Gamma Correction", nullptr);
-  gamma->center();
-  y += 24;
-  lum_only = new CheckBox(dialog, 0, y, 16, 16, "Luminance Only", nullptr);
-  lum_only->center();
-  y += 24;
-  finishDialog<close, quit>(dialog, y, &ok, &cancel);
+  gamma = FX::addCheck(dialog, &y, "Gamma Correction");
+  lum_only = FX::addCheck(dialog, &y, "Luminance Only");
+  FX::addButtons<close, quit>(dialog, y, &ok, &cancel);
 }
 
 void begin() {

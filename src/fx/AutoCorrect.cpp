@@ -69,20 +69,14 @@ void correct(bool normalize, bool invert, bool preserve_lum) {
 void init() {
   using namespace Items;
   dialog = new DialogWindow(384, 0, "Auto-Correct");
-  int y = descriptionBox(
-      32, "Automatically restores color/contrast to a bad image.");
-  normalize = new CheckBox(dialog, 0, y, 16, 16, "Normalize First", nullptr);
+  int y = 8;
+  FX::addDescription(&y, 32,
+                     "Automatically restores color/contrast to a bad image.");
+  normalize = FX::addCheck(dialog, &y, "Normalize First");
   normalize->value(1);
-  normalize->center();
-  y += 24;
-  invert = new CheckBox(dialog, 0, y, 16, 16, "Invert First", nullptr);
-  invert->center();
-  y += 24;
-  preserve_lum =
-      new CheckBox(dialog, 0, y, 16, 16, "Preserve Luminance", nullptr);
-  preserve_lum->center();
-  y += 24;
-  finishDialog<close, quit>(dialog, y, &ok, &cancel);
+  invert = FX::addCheck(dialog, &y, "Invert First");
+  preserve_lum = FX::addCheck(dialog, &y, "Preserve Luminance");
+  FX::addButtons<close, quit>(dialog, y, &ok, &cancel);
 }
 
 void begin() {

@@ -236,15 +236,14 @@ void apply(float contrast) {
 void init() {
   using namespace Items;
   dialog = new DialogWindow(384, 0, "Restore");
-  int y = descriptionBox(
-      48, "Restores faded color photographs and slides.\n (Based Videz "
-          "Aduvadi's Restore algorithm, but is not identical.)");
-  contrast = new InputInt(dialog, 0, y, 96, 24, "Contrast:", nullptr, 1, 150);
+  int y = 8;
+  FX::addDescription(&y, 48,
+                     "Restores faded color photographs and slides.\n (Based "
+                     "Videz Aduvadi's Restore algorithm, but is not "
+                     "identical.)");
+  contrast = FX::addInt(dialog, &y, "Contrast:", 1, 150, "100");
   contrast->maximum_size(4);
-  contrast->value("100");
-  contrast->center();
-  y += 32;
-  finishDialog<close, quit>(dialog, y, &ok, &cancel);
+  FX::addButtons<close, quit>(dialog, y, &ok, &cancel);
 }
 
 void begin() {
