@@ -299,6 +299,11 @@ void begin() {
 
 void close() {
   using namespace Items;
+  // An empty palette (a palette file with no colours) has nothing to map to.
+  if (Project::palette->max < 1) {
+    dialog->hide();
+    return;
+  }
   if (!FX::close(dialog))
     return;
   const int m = mode->value();

@@ -14,6 +14,7 @@
 #include "Program.h"
 #include "app/Project.h"
 #include "canvas/View.h"
+#include "fx/ApplyPalette.h"
 #include "paint/Brush.h"
 #include "paint/Undo.h"
 #include "palette/Palette.h"
@@ -277,4 +278,19 @@ TEST_F(GuiTest, LongMessagesWrapInsideTheBox) {
   EXPECT_LE(w, box->w());
   EXPECT_LE(h, box->h());
   box->window()->hide();
+}
+
+// A palette without colours (from a palette file that lists none) leaves the
+// picture and the history alone.
+TEST_F(GuiTest, ApplyingAnEmptyPaletteChangesNothing) {
+  Undo::init();
+  Project::bmp->row[100][100] = makeRgb(10, 200, 30);
+  const int count = Project::palette->max;
+  Project::palette->max = 0;
+  ApplyPalette::close();
+  Project::palette->max = count;
+  EXPECT_EQ(Project::bmp->row[100][100], makeRgb(10, 200, 30));
+  // No undo step: an undo leaves the pixel as it is.
+  Undo::pop();
+  EXPECT_EQ(Project::bmp->row[100][100], makeRgb(10, 200, 30));
 }
