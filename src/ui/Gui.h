@@ -99,6 +99,14 @@ void hideProgress();
 // True while the Esc key is held down (polled, not an event).
 bool escapeDown();
 
+// The pace of a long operation, shared by renders and the progress above:
+// startPacing as it begins, then pace() after each row or pass. PACE_CANCEL
+// when Esc is held (looked at every 10 ms), PACE_REPAINT when it is time to
+// show the work so far and let the toolkit handle events (every 100 ms).
+enum { PACE_GO, PACE_REPAINT, PACE_CANCEL };
+void startPacing();
+int pace();
+
 // Test seams: replace the Esc poll (null restores the key poll) and select a
 // paint mode as if chosen from the "Paint Mode" list.
 void setEscapePoll(bool (*poll)());
