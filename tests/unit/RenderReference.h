@@ -64,7 +64,7 @@ template <class P> void antialiased(Map &map, Rect r, int trans, P paint) {
 // Coarse Airbrush, with grain Chalk.
 template <class P, class R>
 void airbrush(Map &map, Rect r, int trans, int edge, bool grain, P paint,
-              R rnd) {
+              R &rnd) {
   const int n = 3 << edge;
   const float step = (float)(255 - trans) / (float)(n / 2 + 1);
   float u = 255;
@@ -107,7 +107,7 @@ void airbrush(Map &map, Rect r, int trans, int edge, bool grain, P paint,
 }
 
 template <class P, class R>
-void watercolor(Map &map, Rect r, int trans, int edge, P paint, R rnd) {
+void watercolor(Map &map, Rect r, int trans, int edge, P paint, R &rnd) {
   solid(map, r, trans, paint);
   const int n = 3 << edge;
   const float step = (float)(255 - trans) / (float)(n / 2 + 1);
