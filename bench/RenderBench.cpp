@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../tests/unit/FineAirbrushReference.h"
+#include "DiagonalStroke.h"
 #include "app/Project.h"
 #include "paint/Brush.h"
 #include "paint/Render.h"
@@ -97,7 +98,39 @@ void BM_FineAirbrushBruteForceOval1000(benchmark::State &state) {
     benchmark::DoNotOptimize(t.data());
   }
 }
+
+// The diagonal stroke rendered without a window: lengths 1024 to 8192, in
+// every mode at soft edge 0, 3 and 7.
+void BM_RenderDiagonal(benchmark::State &state) {
+  static DiagonalStroke *scene = nullptr;
+  static int scene_length = 0;
+  const int length = (int)state.range(2);
+  if (scene_length != length) {
+    delete scene;
+    scene = new DiagonalStroke(length);
+    scene_length = length;
+  }
+  Gui::setPaintMode((int)state.range(0));
+  Project::brush->edge = (int)state.range(1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene->restore();
+    state.ResumeTiming();
+    Render::begin();
+    benchmark::DoNotOptimize(Project::bmp->data[0]);
+  }
+}
 } // namespace
+
+BENCHMARK(BM_RenderDiagonal)
+    ->ArgsProduct({{Render::SOLID, Render::ANTIALIASED, Render::COARSE,
+                    Render::FINE, Render::BLUR, Render::WATERCOLOR,
+                    Render::CHALK},
+                   {0, 3, 7},
+                   {1024, 2048, 4096, 8192}})
+    ->ArgNames({"mode", "edge", "length"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_RenderOval1000)
     ->DenseRange(Render::SOLID, Render::CHALK)

@@ -9,7 +9,8 @@ Tiles::Tiles(Map &map, int ax1, int ay1, int ax2, int ay2)
   rows = ((y2 - y1) >> SHIFT) + 1;
   words = (cols + 63) / 64;
   count.assign((size_t)cols * rows, 0);
-  bits.assign((size_t)rows * words, 0);
+  occupied_bits.assign((size_t)rows * words, 0);
+  full_bits.assign((size_t)rows * words, 0);
   const uint64_t low = 0x0101010101010101ull;
   for (int y = y1; y <= y2; y++) {
     unsigned char *p = map.row[y];
@@ -37,8 +38,10 @@ Tiles::Tiles(Map &map, int ax1, int ay1, int ax2, int ay2)
     }
   }
   for (int ty = 0; ty < rows; ty++)
-    for (int tx = 0; tx < cols; tx++)
-      if (count[index(tx, ty)])
-        bits[(size_t)ty * words + (tx >> 6)] |= 1ull << (tx & 63);
+    for (int tx = 0; tx < cols; tx++) {
+      const int n = count[index(tx, ty)];
+      mark(occupied_bits, tx, ty, n > 0);
+      mark(full_bits, tx, ty, n == capacity(tx, ty));
+    }
 }
 } // namespace Coverage

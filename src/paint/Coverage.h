@@ -60,7 +60,8 @@ inline int nextEmpty(const unsigned char *p, int from, int to) {
 
 // Calls run(a, b) for every maximal run a..b of covered cells of p within
 // from..to, left to right.
-template <class Run> void forEachRun(const unsigned char *p, int from, int to, Run run) {
+template <class Run>
+void forEachRun(const unsigned char *p, int from, int to, Run run) {
   for (int x = nextCovered(p, from, to); x <= to;) {
     const int end = nextEmpty(p, x, to);
     run(x, end - 1);
@@ -85,10 +86,8 @@ public:
 
   int col(int x) const { return (x - x1) >> SHIFT; }
   int row(int y) const { return (y - y1) >> SHIFT; }
-  bool empty(int tx, int ty) const { return count[index(tx, ty)] == 0; }
-  bool full(int tx, int ty) const {
-    return count[index(tx, ty)] == capacity(tx, ty);
-  }
+  bool empty(int tx, int ty) const { return !bit(occupied_bits, tx, ty); }
+  bool full(int tx, int ty) const { return bit(full_bits, tx, ty); }
   // The first and last cell column of tile column tx.
   int left(int tx) const { return x1 + (tx << SHIFT); }
   int right(int tx) const {
@@ -96,18 +95,26 @@ public:
     return r < x2 ? r : x2;
   }
   // Bit tx of word tx / 64 is set while tile (tx, ty) holds a set cell.
-  const uint64_t *occupied(int ty) const { return &bits[(size_t)ty * words]; }
+  const uint64_t *occupied(int ty) const {
+    return &occupied_bits[(size_t)ty * words];
+  }
 
   // A cell became set or clear.
   void set(int x, int y) {
-    const size_t i = index(col(x), row(y));
-    if (count[i]++ == 0)
-      bits[(size_t)row(y) * words + (col(x) >> 6)] |= 1ull << (col(x) & 63);
+    const int tx = col(x), ty = row(y);
+    const int n = ++count[index(tx, ty)];
+    if (n == 1)
+      mark(occupied_bits, tx, ty, true);
+    if (n == capacity(tx, ty))
+      mark(full_bits, tx, ty, true);
   }
   void clear(int x, int y) {
-    const size_t i = index(col(x), row(y));
-    if (--count[i] == 0)
-      bits[(size_t)row(y) * words + (col(x) >> 6)] &= ~(1ull << (col(x) & 63));
+    const int tx = col(x), ty = row(y);
+    const int n = count[index(tx, ty)]--;
+    if (n == capacity(tx, ty))
+      mark(full_bits, tx, ty, false);
+    if (n == 1)
+      mark(occupied_bits, tx, ty, false);
   }
 
 private:
@@ -116,9 +123,19 @@ private:
     const int h = (ty == rows - 1 ? y2 - y1 + 1 - (ty << SHIFT) : SIZE);
     return (right(tx) - left(tx) + 1) * h;
   }
+  bool bit(const std::vector<uint64_t> &bits, int tx, int ty) const {
+    return bits[(size_t)ty * words + (tx >> 6)] >> (tx & 63) & 1;
+  }
+  void mark(std::vector<uint64_t> &bits, int tx, int ty, bool on) {
+    uint64_t &w = bits[(size_t)ty * words + (tx >> 6)];
+    const uint64_t b = 1ull << (tx & 63);
+    w = on ? w | b : w & ~b;
+  }
   int x1, y1, x2, y2;
   std::vector<uint16_t> count;
-  std::vector<uint64_t> bits;
+  // Per tile row, a bit per tile column: holds a set cell, holds only set
+  // cells.
+  std::vector<uint64_t> occupied_bits, full_bits;
 };
 
 // Calls visit(tx) for every tile column, left to right, that is occupied in

@@ -8,6 +8,8 @@
 #include "paint/RenderModes.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "paint/Coverage.h"
 #include "raster/Map.h"
@@ -91,6 +93,65 @@ inline int grow(int code) {
   }
 }
 
+// The draws of count block positions in a wholly set area from generator
+// state s: two numbers each, of which the second fills the block at random
+// when its low four bits are zero. Returns the state after them and, in
+// fills, how many did. Long runs are split among eight lanes that step side
+// by side; each lane is started with a jump of a power of two, which is one
+// table look-up.
+int drawSetRun(int s, int count, int *fills) {
+  typedef int v4 __attribute__((vector_size(16)));
+  typedef unsigned u4 __attribute__((vector_size(16)));
+  auto step = [](v4 v) {
+    u4 u = (u4)v;
+    u ^= u << 17;
+    v = (v4)u;
+    v ^= v >> 13;
+    u = (u4)v;
+    u ^= u << 5;
+    return (v4)u;
+  };
+  const int lanes = 8;
+  int n = 0;
+  while (count >= 4 * lanes) {
+    int chunk = 4;
+    while (chunk * 2 * lanes <= count)
+      chunk *= 2;
+    int start[lanes];
+    start[0] = s;
+    for (int l = 1; l < lanes; l++)
+      start[l] = Math::jump(start[l - 1], 2 * (unsigned long long)chunk);
+    v4 lo = {start[0], start[1], start[2], start[3]};
+    v4 hi = {start[4], start[5], start[6], start[7]};
+    v4 count_lo = {0, 0, 0, 0}, count_hi = {0, 0, 0, 0};
+    for (int i = 0; i < chunk; i++) {
+      lo = step(step(lo));
+      hi = step(step(hi));
+      // A true comparison is -1 in every bit.
+      count_lo -= (lo & 15) == 0;
+      count_hi -= (hi & 15) == 0;
+    }
+    for (int l = 0; l < 4; l++)
+      n += count_lo[l] + count_hi[l];
+    s = hi[3];
+    count -= lanes * chunk;
+  }
+  for (; count; count--) {
+    s = Math::next(Math::next(s));
+    n += (s & 15) == 0;
+  }
+  *fills = n;
+  return s;
+}
+
+// Two cells side by side, each 0 or 1, as one number: 0x0101 when both are
+// set.
+inline unsigned pair(const unsigned char *p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
 // A tile column in the tile rows a and b: wholly clear, wholly set, or
 // neither.
 enum { MIXED, CLEAR, SET };
@@ -102,30 +163,84 @@ int columnState(const Tiles &tiles, int tx, int a, int b) {
   return MIXED;
 }
 
+// Eight cells, each 0 or 1, as the bits of a byte (cell i as bit i): the
+// multiplication moves byte i's bit to bit 56 + i, with no two partial
+// products on the same bit.
+inline unsigned packCells(uint64_t w) {
+  return (unsigned)((w * 0x0102040810204080ull) >> 56);
+}
+
+// Which of the cell pairs (x, x + 1) of a 16-cell stretch from left, over
+// the given rows, are all clear and which all set, as bit x - left.
+void uniformPairs(const Map &map, int y, int rows, int left, unsigned *clear,
+                  unsigned *set) {
+  uint64_t any[2] = {0, 0}, all[2] = {~0ull, ~0ull};
+  for (int r = 0; r < rows; r++)
+    for (int h = 0; h < 2; h++) {
+      uint64_t w;
+      std::memcpy(&w, map.row[y + r] + left + 8 * h, 8);
+      any[h] |= w;
+      all[h] &= w;
+    }
+  const unsigned o = packCells(any[0]) | packCells(any[1]) << 8;
+  const unsigned a = packCells(all[0]) | packCells(all[1]) << 8;
+  *clear = ~(o | o >> 1);
+  *set = a & a >> 1;
+}
+
 // The block positions x = first, first + 2, ... up to last that tile column
-// tx owns in a row whose blocks span tile rows a and b: calls uniform(x) for
-// those whose cells lie in one wholly clear or wholly set state, with that
-// state, and mixed(x) for the others.
+// tx owns in a row whose blocks span tile rows a and b, that is map rows y
+// to y + rows - 1: calls uniform(from, to, state) for a stretch of them
+// whose cells are all clear or all set, and mixed(x) for each of the
+// others.
 template <class Uniform, class Mixed>
-void columnBlocks(const Tiles &tiles, int tx, int a, int b, int first,
-                  int last, Uniform uniform, Mixed mixed) {
+void columnBlocks(const Map &map, const Tiles &tiles, int tx, int a, int b,
+                  int y, int rows, int first, int last, Uniform uniform,
+                  Mixed mixed) {
   if (first > last)
     return;
+  const int left = tiles.left(tx);
   const int state = columnState(tiles, tx, a, b);
   if (state == MIXED) {
-    for (int x = first; x <= last; x += 2)
-      mixed(x);
+    // A whole tile is sorted at once; a block at its last cell reaches into
+    // the next one and is left to mixed.
+    if (tiles.right(tx) != left + Tiles::SIZE - 1) {
+      for (int x = first; x <= last; x += 2)
+        mixed(x);
+      return;
+    }
+    unsigned clear, set;
+    uniformPairs(map, y, rows, left, &clear, &set);
+    int from = -1;
+    for (int x = first; x <= last; x += 2) {
+      const int k = x - left;
+      if (k < Tiles::SIZE - 1 && (set >> k & 1)) {
+        if (from < 0)
+          from = x;
+        continue;
+      }
+      if (from >= 0) {
+        uniform(from, x - 2, SET);
+        from = -1;
+      }
+      if (k == Tiles::SIZE - 1 || !(clear >> k & 1))
+        mixed(x);
+    }
+    if (from >= 0)
+      uniform(from, first + ((last - first) & ~1), SET);
     return;
   }
   // Only a block at the column's last cell reaches into the next column.
   const int end = first + ((last - first) & ~1);
-  const bool seam = end == tiles.left(tx) + Tiles::SIZE - 1 &&
-                    tx + 1 < tiles.cols &&
+  const bool seam = end == left + Tiles::SIZE - 1 && tx + 1 < tiles.cols &&
                     columnState(tiles, tx + 1, a, b) != state;
-  for (int x = first; x <= (seam ? end - 2 : end); x += 2)
-    uniform(x, state);
-  if (seam)
+  if (!seam)
+    uniform(first, end, state);
+  else {
+    if (first < end)
+      uniform(first, end - 2, state);
     mixed(end);
+  }
 }
 } // namespace
 
@@ -163,8 +278,9 @@ void airbrush(const Job &job, bool grain) {
       };
       Coverage::forEachNearOccupied(tiles, a, b, [&](int tx) {
         columnBlocks(
-            tiles, tx, a, b, tiles.left(tx) + p, std::min(tiles.right(tx), x2 - 1),
-            [&](int, int state) { seen |= state == SET; }, block);
+            map, tiles, tx, a, b, y, 2, tiles.left(tx) + p,
+            std::min(tiles.right(tx), x2 - 1),
+            [&](int, int, int state) { seen |= state == SET; }, block);
       });
     }
     if (!seen)
@@ -178,10 +294,10 @@ void airbrush(const Job &job, bool grain) {
           if (occupied[tx >> 6] >> (tx & 63) & 1)
             for (int x = tiles.left(tx); x <= tiles.right(tx); x++)
               if (row[x])
-                job.paint(x, y,
-                          grain ? std::clamp(trans + (Math::rnd() & 63) - 32,
-                                             0, 255)
-                                : trans);
+                job.paint(
+                    x, y,
+                    grain ? std::clamp(trans + (Math::rnd() & 63) - 32, 0, 255)
+                          : trans);
       }
       return;
     }
@@ -205,13 +321,16 @@ void watercolor(const Job &job) {
   }
 
   Tiles tiles(map, x1, y1, x2, y2);
+  // The generator is stepped here and put back at the end.
+  int rs = Math::state();
   unsigned long long skipped = 0;
   auto draw = [&]() {
     if (skipped) {
-      Math::skip(skipped);
+      rs = Math::jump(rs, skipped);
       skipped = 0;
     }
-    return Math::rnd();
+    rs = Math::next(rs);
+    return rs;
   };
 
   const int n = 3 << job.edge;
@@ -229,13 +348,55 @@ void watercolor(const Job &job) {
       const int xs = x1 + (q & 1);
       const int positions = xs < x2 - 1 ? (x2 - 2 - xs) / 2 + 1 : 0;
       int reached = 0;
-      auto reach = [&](int x) {
-        const int i = (x - xs) / 2;
+      auto reach = [&](int i) {
         skipped += 2 * (unsigned long long)(i - reached);
         reached = i + 1;
       };
+      // Positions in a wholly set area stay set but may still fill at
+      // random, which shifts the grid of the rows after them: a run of them
+      // is drawn for when the next block of the row needs the generator.
+      int run_first = 0, run_count = 0;
+      auto endRun = [&]() {
+        if (!run_count)
+          return;
+        if (skipped) {
+          rs = Math::jump(rs, skipped);
+          skipped = 0;
+        }
+        int fills;
+        rs = drawSetRun(rs, run_count, &fills);
+        q -= fills;
+        seen = true;
+        run_count = 0;
+      };
+      auto uniform = [&](int from, int to, int state) {
+        if (state == CLEAR)
+          return;
+        const int i = (from - xs) / 2, count = (to - from) / 2 + 1;
+        if (run_count && i == run_first + run_count) {
+          run_count += count;
+          reached = i + count;
+          return;
+        }
+        endRun();
+        reach(i);
+        reached = i + count;
+        run_first = i;
+        run_count = count;
+      };
+      // The block, at row y or y + 1, lies in rows y to y + 2; when those
+      // six cells agree it cannot change.
       auto block = [&](int x) {
-        reach(x);
+        const unsigned c0 = pair(map.row[y] + x), c1 = pair(map.row[y + 1] + x),
+                       c2 = pair(map.row[y + 2] + x);
+        if (!(c0 | c1 | c2))
+          return;
+        if ((c0 & c1 & c2) == 0x0101) {
+          uniform(x, x, SET);
+          return;
+        }
+        endRun();
+        reach((x - xs) / 2);
         const int top = (draw() & 3) == 0 ? y + 1 : y;
         const int code = readBlock(map, x, top);
         if (code)
@@ -248,23 +409,13 @@ void watercolor(const Job &job) {
         writeBlock(map, tiles, x, top, code, next);
         paintBlock(x, top, next & ~code, grown);
       };
-      // A block in a wholly set area stays set but may still fill at
-      // random, which shifts the grid of the rows after it.
-      auto uniform = [&](int x, int state) {
-        if (state == CLEAR)
-          return;
-        reach(x);
-        seen = true;
-        draw();
-        if ((draw() & 15) == 0)
-          q--;
-      };
       const int a = tiles.row(y), b = tiles.row(y + 2);
       Coverage::forEachNearOccupied(tiles, a, b, [&](int tx) {
         const int left = tiles.left(tx);
-        columnBlocks(tiles, tx, a, b, left + ((left - xs) & 1),
+        columnBlocks(map, tiles, tx, a, b, y, 3, left + ((left - xs) & 1),
                      std::min(tiles.right(tx), x2 - 2), uniform, block);
       });
+      endRun();
       skipped += 2 * (unsigned long long)(positions - reached);
     }
     if (!seen)
@@ -275,6 +426,6 @@ void watercolor(const Job &job) {
     if (job.cancelled())
       break;
   }
-  Math::skip(skipped);
+  Math::restore(Math::jump(rs, skipped));
 }
 } // namespace RenderModes

@@ -139,8 +139,8 @@ void fineAirbrush(const Job &job) {
   // The lists wrap, so only the entries below count are the edge set.
   if (count < 2)
     return;
-  if (found >= Stroke::EDGE_CAPACITY || x1 == 0 || y1 == 0 ||
-      x2 == map.w - 1 || y2 == map.h - 1) {
+  if (found >= Stroke::EDGE_CAPACITY || x1 == 0 || y1 == 0 || x2 == map.w - 1 ||
+      y2 == map.h - 1) {
     fineAirbrushWhole(job, count);
     return;
   }
@@ -214,7 +214,8 @@ void gaussian(const Job &job) {
   std::vector<size_t> offset(height + 1, 0);
   for (int r = 0; r < height; r++) {
     const unsigned char *p = map.row[y1 + r];
-    const int from = std::max(0, x1 - g), to = std::min(map.w - 1, x2 - g + n - 1);
+    const int from = std::max(0, x1 - g),
+              to = std::min(map.w - 1, x2 - g + n - 1);
     const int a = Coverage::nextCovered(p, from, to);
     lo[r] = x1;
     hi[r] = x1 - 1;
@@ -250,7 +251,8 @@ void gaussian(const Job &job) {
   // were 0 and stay 0.
   std::vector<int> olo(height, x1), ohi(height, x1 - 1);
   for (int r = 0; r < height; r++) {
-    const int first = std::max(0, r - g), last = std::min(height - 1, r - g + n - 1);
+    const int first = std::max(0, r - g),
+              last = std::min(height - 1, r - g + n - 1);
     int a = x2 + 1, b = x1 - 1;
     for (int rr = first; rr <= last; rr++)
       if (lo[rr] <= hi[rr]) {

@@ -5,26 +5,17 @@
 namespace {
 int seed = 12345;
 
-// One step: xorshift on the 32-bit two's-complement pattern; the right shift
-// is arithmetic, the left shifts drop the bits shifted out.
-inline uint32_t step(uint32_t s) {
-  s ^= s << 17;
-  s = (uint32_t)((int32_t)s ^ ((int32_t)s >> 13));
-  s ^= s << 5;
-  return s;
-}
-
-// Every shift and xor above is linear over the bits (the arithmetic shift
-// copies the sign bit, and the sign of a ^ b is the xor of the signs), so k
-// steps are one 32 x 32 bit matrix. The matrices of 2^j steps are kept as
-// tables of the image of each nibble: applying one is eight look-ups.
+// Every shift and xor of a step is linear over the bits (the arithmetic
+// shift copies the sign bit, and the sign of a ^ b is the xor of the signs),
+// so k steps are one 32 x 32 bit matrix. The matrices of 2^j steps are kept
+// as tables of the image of each nibble: applying one is eight look-ups.
 struct Jumps {
   uint32_t table[64][8][16];
 
   Jumps() {
     uint32_t col[32];
     for (int b = 0; b < 32; b++)
-      col[b] = step(1u << b);
+      col[b] = (uint32_t)Math::next((int)(1u << b));
     for (int j = 0; j < 64; j++) {
       for (int n = 0; n < 8; n++)
         for (int v = 0; v < 16; v++) {
@@ -55,22 +46,34 @@ struct Jumps {
 
 namespace Math {
 int rnd() {
-  seed = (int)step((uint32_t)seed);
+  seed = next(seed);
   return seed;
 }
 
-void skip(unsigned long long n) {
+int state() {
+  return seed;
+}
+
+void restore(int s) {
+  seed = s;
+}
+
+int jump(int s, unsigned long long n) {
   // A few steps are cheaper than the tables.
   if (n < 16) {
     for (; n; n--)
-      rnd();
-    return;
+      s = next(s);
+    return s;
   }
   static const Jumps jumps;
-  uint32_t s = (uint32_t)seed;
+  uint32_t u = (uint32_t)s;
   for (int j = 0; n; j++, n >>= 1)
     if (n & 1)
-      s = jumps.apply(j, s);
-  seed = (int)s;
+      u = jumps.apply(j, u);
+  return (int)u;
+}
+
+void skip(unsigned long long n) {
+  seed = jump(seed, n);
 }
 } // namespace Math

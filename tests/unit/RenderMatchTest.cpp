@@ -33,7 +33,8 @@ struct Scene {
   bool wrap = false;
 };
 
-void freehand(int size, int shape, const std::vector<std::pair<int, int>> &path) {
+void freehand(int size, int shape,
+              const std::vector<std::pair<int, int>> &path) {
   Project::brush->make(shape, size);
   Stroke *s = Project::stroke;
   s->type = Stroke::FREE;
@@ -134,11 +135,10 @@ protected:
   void check(const Scene &scene, int mode, int edge, Settings st) {
     if (scene.wrap)
       st.wrap = true;
-    SCOPED_TRACE(testing::Message() << scene.name << ", mode " << mode
-                                    << ", edge " << edge << ", trans "
-                                    << st.trans << ", blend " << st.blend
-                                    << (st.clone ? ", clone" : "")
-                                    << (st.wrap ? ", wrap" : ""));
+    SCOPED_TRACE(testing::Message()
+                 << scene.name << ", mode " << mode << ", edge " << edge
+                 << ", trans " << st.trans << ", blend " << st.blend
+                 << (st.clone ? ", clone" : "") << (st.wrap ? ", wrap" : ""));
     Project::newImage(scene.image_w, scene.image_h);
     Undo::init();
     Bitmap *b = bmp();
@@ -162,12 +162,12 @@ protected:
 
     Stroke *s = stroke();
     const int e = margin(mode, edge);
-    const RenderReference::Rect r{std::max(s->x1 - e, 0), std::max(s->y1 - e, 0),
-                                  std::min(s->x2 + e, b->w - 1),
-                                  std::min(s->y2 + e, b->h - 1)};
+    const RenderReference::Rect r{
+        std::max(s->x1 - e, 0), std::max(s->y1 - e, 0),
+        std::min(s->x2 + e, b->w - 1), std::min(s->y2 + e, b->h - 1)};
     const int sx1 = s->x1, sy1 = s->y1, sx2 = s->x2, sy2 = s->y2;
-    const std::vector<unsigned char> cells(map()->data,
-                                           map()->data + (size_t)map()->w * map()->h);
+    const std::vector<unsigned char> cells(
+        map()->data, map()->data + (size_t)map()->w * map()->h);
     const std::vector<int> before(b->data, b->data + (size_t)b->w * b->h);
 
     // The reference paints through the same pixel writer, with the stroke's

@@ -151,7 +151,8 @@ void watercolor(Map &map, Rect r, int trans, int edge, P paint, R &rnd) {
   }
 }
 
-template <class P> void gaussian(Map &map, Rect r, int trans, int edge, P paint) {
+template <class P>
+void gaussian(Map &map, Rect r, int trans, int edge, P paint) {
   const int n = (edge + 2) * (edge + 2) + 1;
   const int g = n / 2;
   const double s = (g * g) / 2;
