@@ -6,6 +6,7 @@
 #include "app/Project.h"
 #include "paint/Brush.h"
 #include "paint/Clone.h"
+#include "paint/SweepAA.h"
 #include "raster/Bitmap.h"
 #include "raster/Map.h"
 
@@ -359,19 +360,21 @@ void Stroke::drawBrushAA(int x, int y, int c) {
 void Stroke::drawBrushLineAA(int ax1, int ay1, int ax2, int ay2, int c) {
   const Brush *b = Project::brush;
   Map *map = Project::map;
+  if (!c || SweepAA::line(*map, *b, ax1, ay1, ax2, ay2))
+    return;
   for (int i = 0; i < b->solid_count; i++) {
     const int sx = b->solidx[i], sy = b->solidy[i];
     map->lineAA(ax1 + sx, ay1 + sy, ax2 + sx, ay2 + sy, c);
   }
 }
 
+// Each brush point's outline is four lines, so the brush sweeps the four
+// sides.
 void Stroke::drawBrushRectAA(int ax1, int ay1, int ax2, int ay2, int c) {
-  const Brush *b = Project::brush;
-  Map *map = Project::map;
-  for (int i = 0; i < b->solid_count; i++) {
-    const int sx = b->solidx[i], sy = b->solidy[i];
-    map->rectAA(ax1 + sx, ay1 + sy, ax2 + sx, ay2 + sy, c);
-  }
+  drawBrushLineAA(ax1, ay1, ax2, ay1, c);
+  drawBrushLineAA(ax2, ay1, ax2, ay2, c);
+  drawBrushLineAA(ax2, ay2, ax1, ay2, c);
+  drawBrushLineAA(ax1, ay2, ax1, ay1, c);
 }
 
 void Stroke::drawBrushOvalAA(int ax1, int ay1, int ax2, int ay2, int c) {

@@ -1,5 +1,8 @@
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "EngineFixture.h"
 
@@ -111,6 +114,78 @@ TEST_F(StrokeTest, AntialiasedFreehandReplaysThePath) {
     }
   EXPECT_EQ(map()->thick, 0);
   EXPECT_TRUE(sameCells(*map(), *reference));
+}
+
+// The anti-aliased end on large and odd brushes, long and repeated
+// segments, the outline of a rectangle, and strokes that run off the map,
+// against one lineAA per brush point.
+TEST_F(StrokeTest, AntialiasedSweepMatchesOneLinePerBrushPoint) {
+  struct Brushes {
+    int shape, size;
+  } brushes[] = {{Brush::CIRCLE, 88}, {Brush::CIRCLE, 1}, {Brush::CIRCLE, 2},
+                 {Brush::SQUARE, 24}, {Brush::HLINE, 16}, {Brush::VLINE, 9},
+                 {Brush::CIRCLE, 13}};
+  typedef std::vector<std::pair<int, int>> Path;
+  struct Case {
+    const char *name;
+    int type;
+    Path path;
+  } cases[] = {
+      {"zigzag with a repeated point and a step back",
+       Stroke::FREE,
+       {{300, 300},
+        {340, 310},
+        {340, 310},
+        {330, 305},
+        {400, 420},
+        {402, 421},
+        {250, 460}}},
+      {"long shallow line", Stroke::LINE, {{100, 300}, {620, 350}}},
+      {"steep line", Stroke::LINE, {{400, 100}, {380, 500}}},
+      {"rectangle", Stroke::RECT, {{150, 120}, {500, 440}}},
+      {"off the top left", Stroke::FREE, {{30, 40}, {2, 1}, {60, 5}}},
+      {"off the bottom right", Stroke::LINE, {{600, 480}, {900, 560}}},
+  };
+  for (const Brushes &b : brushes) {
+    brush()->make(b.shape, b.size);
+    // Lines whose brush reaches the map's last column, or stops one short.
+    int right = 0;
+    for (int i = 0; i < brush()->solid_count; i++)
+      right = std::max(right, brush()->solidx[i]);
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    for (int d : {1, 2})
+      all.push_back({"to the last columns",
+                     Stroke::LINE,
+                     {{300, 300}, {map()->w - d - right, 330}}});
+    for (const Case &c : all) {
+      SCOPED_TRACE(testing::Message()
+                   << c.name << ", brush " << b.shape << " size " << b.size);
+      brush()->make(b.shape, b.size);
+      brush()->aa = 1;
+      stroke()->type = c.type;
+      stroke()->begin(c.path[0].first, c.path[0].second, 0, 0, 1);
+      for (size_t i = 1; i < c.path.size(); i++)
+        stroke()->draw(c.path[i].first, c.path[i].second, 0, 0, 1);
+      const int ex = c.path.back().first, ey = c.path.back().second;
+      stroke()->end(ex, ey);
+      reference->clear(0);
+      reference->thick = map()->thick;
+      for (int i = 0; i < brush()->solid_count; i++) {
+        const int sx = brush()->solidx[i], sy = brush()->solidy[i];
+        const int bx = c.path[0].first + sx, by = c.path[0].second + sy;
+        if (c.type == Stroke::LINE)
+          reference->lineAA(ex + sx, ey + sy, bx, by, 255);
+        else if (c.type == Stroke::RECT)
+          reference->rectAA(ex + sx, ey + sy, bx, by, 255);
+        else
+          for (size_t k = 0; k + 1 < c.path.size(); k++)
+            reference->lineAA(c.path[k + 1].first + sx,
+                              c.path[k + 1].second + sy, c.path[k].first + sx,
+                              c.path[k].second + sy, 255);
+      }
+      ASSERT_TRUE(sameCells(*map(), *reference));
+    }
+  }
 }
 
 // With origin the line runs from the pointer mirrored through the start to
