@@ -8,6 +8,7 @@
 #include "app/Project.h"
 #include "paint/Brush.h"
 #include "paint/Clone.h"
+#include "paint/Coverage.h"
 #include "paint/SweepAA.h"
 #include "raster/Bitmap.h"
 #include "raster/Map.h"
@@ -292,13 +293,25 @@ void forEachCoveredCell(Stroke *s, int ox, int oy, float zoom, Plot plot,
   const int a = (int)(ox * zoom);
   const int b = (int)(oy * zoom);
   const int x1 = std::max(s->x1, cx1), x2 = std::min(s->x2, cx2);
-  for (int y = std::max(s->y1, cy1); y <= std::min(s->y2, cy2); y++) {
-    const unsigned char *p = map->row[y];
-    for (int x = x1; x <= x2; x++)
-      if (p[x])
-        plot((int)(zoom * x - a), (int)(zoom * y - b),
-             (int)(zoom * x + zoom - 1 - a), (int)(zoom * y + zoom - 1 - b));
-  }
+  auto cells = [&](int y, int from, int to) {
+    for (int x = from; x <= to; x++)
+      plot((int)(zoom * x - a), (int)(zoom * y - b),
+           (int)(zoom * x + zoom - 1 - a), (int)(zoom * y + zoom - 1 - b));
+  };
+  // At a whole zoom the cells' rectangles tile the screen exactly, so a run
+  // of covered cells is one rectangle; elsewhere neighbours may share a
+  // pixel, which must then be drawn once for each (and negative corners
+  // truncate toward zero).
+  const bool tiles = zoom >= 1 && zoom == (int)zoom;
+  for (int y = std::max(s->y1, cy1); y <= std::min(s->y2, cy2); y++)
+    Coverage::forEachRun(map->row[y], x1, x2, [&](int from, int to) {
+      if (!tiles || zoom * from - a < 0 || zoom * y - b < 0) {
+        cells(y, from, to);
+        return;
+      }
+      plot((int)(zoom * from - a), (int)(zoom * y - b),
+           (int)(zoom * to + zoom - 1 - a), (int)(zoom * y + zoom - 1 - b));
+    });
 }
 
 int colorFor(bool bgr) {

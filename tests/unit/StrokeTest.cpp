@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "TestUtil.h"
 
 namespace {
 typedef std::set<std::pair<int, int>> Cells;
@@ -473,6 +474,62 @@ TEST_F(StrokeTest, PreviewsStayInsideImageMapAndBackBuffer) {
           changed.insert({x, y});
     EXPECT_EQ(changed, (Cells{{18, 10}, {19, 10}, {18, 11}, {19, 11}}));
   }
+}
+
+// The previews against one rectangle per covered cell, at whole zooms
+// (where runs of cells are drawn as one rectangle), in between and below
+// 1:1 (where a pixel can belong to two cells and is drawn for each), with
+// part of the stroke left of and above the view, and the colour preview
+// limited to a part of the view.
+TEST_F(StrokeTest, PreviewsMatchOneRectanglePerCell) {
+  Map *m = map();
+  m->clear(0);
+  m->ovalfill(100, 100, 180, 150, 255);
+  m->rectfill(120, 170, 240, 175, 255);
+  m->hline(90, 200, 300, 255);
+  const int c = (int)0xff2060e0, t = 150;
+  brush()->color = c;
+  brush()->trans = t;
+  struct Case {
+    float zoom;
+    int ox, oy;
+  } cases[] = {{1, 95, 90},    {2, 110, 120}, {3, 80, 80},    {4, 150, 140},
+               {1.5f, 90, 90}, {0.5f, 0, 0},  {0.25f, 60, 60}};
+  for (const Case &k : cases)
+    for (int kind = 0; kind < 3; kind++) {
+      SCOPED_TRACE(testing::Message() << "zoom " << k.zoom << " kind " << kind);
+      Bitmap back(200, 160), want(200, 160);
+      TestRandom r(5);
+      for (int i = 0; i < back.w * back.h; i++)
+        back.data[i] = want.data[i] = r.pixel() | (int)0xff000000;
+      const int rx = 30, ry = 20, rw = 90, rh = 70;
+      stroke()->size(0, 0, m->w, m->h);
+      if (kind == 0)
+        stroke()->preview(&back, k.ox, k.oy, k.zoom);
+      else if (kind == 1)
+        stroke()->previewPaint(&back, k.ox, k.oy, k.zoom, false);
+      else
+        stroke()->previewPaint(&back, k.ox, k.oy, k.zoom, false, rx, ry, rw,
+                               rh);
+      if (kind == 2)
+        want.setClip(rx, ry, rx + rw - 1, ry + rh - 1);
+      const int a = (int)(k.ox * k.zoom), b = (int)(k.oy * k.zoom);
+      for (int y = 0; y <= m->h - 2; y++)
+        for (int x = 0; x <= m->w - 2; x++)
+          if (m->row[y][x]) {
+            const int x1 = (int)(k.zoom * x - a), y1 = (int)(k.zoom * y - b);
+            const int x2 = (int)(k.zoom * x + k.zoom - 1 - a);
+            const int y2 = (int)(k.zoom * y + k.zoom - 1 - b);
+            if (kind == 0)
+              want.xorRectfill(x1, y1, x2, y2);
+            else
+              want.rectfill(x1, y1, x2, y2, c, t);
+          }
+      for (int i = 0; i < back.w * back.h; i++)
+        ASSERT_EQ(back.data[i], want.data[i])
+            << i % back.w << "," << i / back.w << ": " << rgba(back.data[i])
+            << ", expected " << rgba(want.data[i]);
+    }
 }
 
 TEST_F(StrokeTest, PreviewPaintUsesTheBrushColourAndTransparency) {
