@@ -14,7 +14,7 @@
 #include "paint/Undo.h"
 #include "raster/Bitmap.h"
 #include "raster/Map.h"
-#include "ui/Gui.h"
+#include "ui/GuiHooks.h"
 
 namespace {
 View *view;
@@ -103,6 +103,7 @@ void begin() {
     Clone::refresh(stroke->x1, stroke->y1, stroke->x2, stroke->y2);
 
   Undo::push();
+  Gui::Busy busy;
   if (view)
     view->busy = true;
 

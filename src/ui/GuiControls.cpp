@@ -41,7 +41,9 @@ float progress_value = 0;
 float progress_step = 0;
 // The percentage the bar shows at its next repaint: what it would show had
 // it been refreshed on every 50th unit.
-float progress_shown = 0;
+float progress_percent = 0;
+// Whether the bar is up and input is held off for it.
+bool progress_shown = false;
 
 bool escapeKey() {
   return fl_display && Fl::get_key(FL_Escape);
@@ -89,6 +91,10 @@ void restoreAfterProgress() {
   progress->hide();
   info->show();
   view->busy = false;
+  if (progress_shown) {
+    progress_shown = false;
+    Gui::endBusy();
+  }
 }
 
 void clearTo(int c) {
@@ -383,8 +389,12 @@ void showProgress(float units) {
   if (!view)
     return;
   view->busy = true;
+  if (!progress_shown) {
+    progress_shown = true;
+    Gui::beginBusy();
+  }
   progress_value = 0;
-  progress_shown = 0;
+  progress_percent = 0;
   // Fewer than 50 units still fill the bar in one step.
   progress_step = units >= 50 ? 100 / (units / 50) : 100;
   startPacing();
@@ -395,7 +405,7 @@ void showProgress(float units) {
 
 int updateProgress(int unit) {
   if (unit % 50 == 0) {
-    progress_shown = progress_value;
+    progress_percent = progress_value;
     progress_value += progress_step;
   }
   const int step = pace();
@@ -408,9 +418,9 @@ int updateProgress(int unit) {
   }
   if (step == PACE_REPAINT) {
     view->drawMain(true);
-    progress->value(progress_shown);
+    progress->value(progress_percent);
     char s[16];
-    std::snprintf(s, sizeof(s), "%d%%", (int)progress_shown);
+    std::snprintf(s, sizeof(s), "%d%%", (int)progress_percent);
     progress->copy_label(s);
     Fl::check();
   }

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "../unit/TestUtil.h"
-#include "GuiFixture.h"
+#include "Program.h"
 #include "canvas/Tool.h"
 #include "canvas/View.h"
 #include "paint/Brush.h"
@@ -34,7 +34,7 @@ typedef std::vector<std::pair<int, int>> Path;
 
 class PreviewTest : public testing::Test {
 protected:
-  static void SetUpTestSuite() { startGui(); }
+  static void SetUpTestSuite() { startProgram(); }
 
   void SetUp() override {
     Project::newImage(1500, 1200);
