@@ -433,6 +433,8 @@ void Stroke::drawBrushRectAA(int ax1, int ay1, int ax2, int ay2, int c) {
 void Stroke::drawBrushOvalAA(int ax1, int ay1, int ax2, int ay2, int c) {
   const Brush *b = Project::brush;
   Map *map = Project::map;
+  if (!c || SweepAA::oval(*map, *b, ax1, ay1, ax2, ay2))
+    return;
   for (int i = 0; i < b->solid_count; i++) {
     const int sx = b->solidx[i], sy = b->solidy[i];
     map->ovalAA(ax1 + sx, ay1 + sy, ax2 + sx, ay2 + sy, c);

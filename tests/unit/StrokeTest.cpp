@@ -118,8 +118,8 @@ TEST_F(StrokeTest, AntialiasedFreehandReplaysThePath) {
 }
 
 // The anti-aliased end on large and odd brushes, long and repeated
-// segments, the outline of a rectangle, and strokes that run off the map,
-// against one lineAA per brush point.
+// segments, the outlines of rectangles and ellipses, and strokes that run
+// off the map, against one lineAA (rectAA, ovalAA) per brush point.
 TEST_F(StrokeTest, AntialiasedSweepMatchesOneLinePerBrushPoint) {
   struct Brushes {
     int shape, size;
@@ -144,6 +144,9 @@ TEST_F(StrokeTest, AntialiasedSweepMatchesOneLinePerBrushPoint) {
       {"long shallow line", Stroke::LINE, {{100, 300}, {620, 350}}},
       {"steep line", Stroke::LINE, {{400, 100}, {380, 500}}},
       {"rectangle", Stroke::RECT, {{150, 120}, {500, 440}}},
+      {"ellipse", Stroke::OVAL, {{150, 120}, {501, 440}}},
+      {"flat ellipse", Stroke::OVAL, {{150, 300}, {420, 300}}},
+      {"ellipse a pixel across", Stroke::OVAL, {{300, 300}, {300, 300}}},
       {"off the top left", Stroke::FREE, {{30, 40}, {2, 1}, {60, 5}}},
       {"off the bottom right", Stroke::LINE, {{600, 480}, {900, 560}}},
   };
@@ -178,6 +181,8 @@ TEST_F(StrokeTest, AntialiasedSweepMatchesOneLinePerBrushPoint) {
           reference->lineAA(ex + sx, ey + sy, bx, by, 255);
         else if (c.type == Stroke::RECT)
           reference->rectAA(ex + sx, ey + sy, bx, by, 255);
+        else if (c.type == Stroke::OVAL)
+          reference->ovalAA(ex + sx, ey + sy, bx, by, 255);
         else
           for (size_t k = 0; k + 1 < c.path.size(); k++)
             reference->lineAA(c.path[k + 1].first + sx,
