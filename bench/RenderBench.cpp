@@ -18,10 +18,7 @@
 namespace {
 // A 1200 x 1200 picture; the stroke is built once and its map and rectangle
 // restored before every render, outside the timing.
-struct Scene {
-  std::vector<unsigned char> cells;
-  int x1, y1, x2, y2;
-
+struct Scene : SavedStroke {
   explicit Scene(bool oval) {
     Project::newImage(2200, 1200);
     Undo::init();
@@ -47,17 +44,7 @@ struct Scene {
         s->draw(x, 600 + (x % 400 < 200 ? x % 200 : 200 - x % 200), 0, 0, 1);
       s->end(2164, 600);
     }
-    Map *m = Project::map;
-    cells.assign(m->data, m->data + (size_t)m->w * m->h);
-    x1 = s->x1;
-    y1 = s->y1;
-    x2 = s->x2;
-    y2 = s->y2;
-  }
-
-  void restore() {
-    std::memcpy(Project::map->data, cells.data(), cells.size());
-    Project::stroke->size(x1, y1, x2, y2);
+    save();
   }
 };
 
@@ -123,12 +110,7 @@ void BM_RenderDiagonal(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(BM_RenderDiagonal)
-    ->ArgsProduct({{Render::SOLID, Render::ANTIALIASED, Render::COARSE,
-                    Render::FINE, Render::BLUR, Render::WATERCOLOR,
-                    Render::CHALK},
-                   {0, 3, 7},
-                   {1024, 2048, 4096, 8192}})
-    ->ArgNames({"mode", "edge", "length"})
+    ->Apply(diagonalStrokeArguments)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -259,12 +259,7 @@ void BM_WindowRender(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_WindowRender)
-    ->ArgsProduct({{Render::SOLID, Render::ANTIALIASED, Render::COARSE,
-                    Render::FINE, Render::BLUR, Render::WATERCOLOR,
-                    Render::CHALK},
-                   {0, 3, 7},
-                   {1024, 2048, 4096, 8192}})
-    ->ArgNames({"mode", "edge", "length"})
+    ->Apply(diagonalStrokeArguments)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
