@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 
 #include <algorithm>
+#include <new>
 
 #include "app/Project.h"
 #include "canvas/View.h"
@@ -14,6 +15,7 @@
 #include "paint/Undo.h"
 #include "raster/Bitmap.h"
 #include "raster/Map.h"
+#include "ui/Dialog.h"
 #include "ui/GuiHooks.h"
 
 namespace {
@@ -99,22 +101,30 @@ void begin() {
                          view->ox, view->oy, 1, view->zoom);
   // The clone snapshot must sit at the rectangle that is rendered, which the
   // margin has just moved.
-  if (Clone::active)
-    Clone::refresh(stroke->x1, stroke->y1, stroke->x2, stroke->y2);
-
-  Undo::push();
+  if ((Clone::active &&
+       !Clone::refresh(stroke->x1, stroke->y1, stroke->x2, stroke->y2)) ||
+      !Undo::push()) {
+    Dialog::outOfMemory();
+    return;
+  }
   Gui::Busy busy;
   if (view)
     view->busy = true;
 
-  // A stroke wholly outside the image leaves nothing to paint.
-  if (stroke->x1 <= stroke->x2 && stroke->y1 <= stroke->y2) {
-    const RenderModes::Job job{Project::bmp, Project::map, stroke,
-                               brush->color, brush->trans, edge,
-                               stroke->x1,   stroke->y1,   stroke->x2,
-                               stroke->y2,   cancelled};
-    Gui::startPacing();
-    run(mode, job);
+  try {
+    // A stroke wholly outside the image leaves nothing to paint.
+    if (stroke->x1 <= stroke->x2 && stroke->y1 <= stroke->y2) {
+      const RenderModes::Job job{Project::bmp, Project::map, stroke,
+                                 brush->color, brush->trans, edge,
+                                 stroke->x1,   stroke->y1,   stroke->x2,
+                                 stroke->y2,   cancelled};
+      Gui::startPacing();
+      run(mode, job);
+    }
+  } catch (const std::bad_alloc &) {
+    // The stroke is refused as a whole: what it painted goes.
+    Undo::revert();
+    Dialog::outOfMemory();
   }
 
   if (view) {
