@@ -14,6 +14,7 @@
 #include "paint/Clone.h"
 #include "paint/Stroke.h"
 #include "raster/Bitmap.h"
+#include "raster/Parallel.h"
 #include "raster/Pixel.h"
 #include "ui/Gui.h"
 
@@ -24,6 +25,8 @@ bool ignore_tool = false;
 int oldx1 = 0, oldy1 = 0;
 
 const float zoom_max = 64.0f;
+// Bands of rows the render is split into, a few per core.
+const int render_bands = 32;
 const float zoom_min = 0.125f;
 
 bool toolActive() {
@@ -86,6 +89,9 @@ View::View(Fl_Group *g, int x, int y, int w, int h, const char *label)
 
   buffer = new BackBuffer();
   back_buffer = new Bitmap(buffer->width(), buffer->height(), buffer->pixels());
+  for (int i = 0; i < render_bands; i++)
+    bands.push_back(
+        new Bitmap(buffer->width(), buffer->height(), buffer->pixels()));
   swap_rb = buffer->swapRB();
   ignore_tool = true;
   drawMain(true);
@@ -93,6 +99,8 @@ View::View(Fl_Group *g, int x, int y, int w, int h, const char *label)
 
 View::~View() {
   delete back_buffer;
+  for (Bitmap *b : bands)
+    delete b;
   delete buffer;
 }
 
@@ -162,16 +170,24 @@ void View::render(int sw, int sh) {
     overx = dw - w();
     overy = dh - h();
   }
-  // The stretcher's scale is rounded to 1/256, which can leave up to
-  // sw / 256 + 1 columns of dw undrawn (and rows likewise): the clear starts
-  // that far before the picture's edge, and the picture draws over the rest.
-  const int cover_w =
-      std::min(w(), dw - std::max(overx, 0)) - 2 * (sw >> 8) - 4;
-  const int cover_h =
-      std::min(h(), dh - std::max(overy, 0)) - 2 * (sh >> 8) - 4;
+  // The stretch draws every column and row of the picture's dw x dh up to
+  // the overhang; only the rest of the view is cleared.
+  const int cover_w = std::min(w(), dw - std::max(overx, 0));
+  const int cover_h = std::min(h(), dh - std::max(overy, 0));
   clearView(back_buffer, w(), h(), cover_w, cover_h);
-  bmp->pointStretch(back_buffer, ox, oy, sw, sh, 0, 0, dw, dh, overx, overy,
-                    swap_rb);
+  // Every pixel of the stretch depends only on its own position, so the
+  // view's rows are drawn in bands on every core, each call clipped to its
+  // band; what lies beyond the view is never shown.
+  const int vw = std::min(w(), back_buffer->w),
+            vh = std::min(h(), back_buffer->h);
+  Parallel::rows(0, render_bands - 1, (long long)vw * vh, [&](int b) {
+    Bitmap *band = bands[b];
+    band->setClip(0, vh * b / render_bands, vw - 1,
+                  vh * (b + 1) / render_bands - 1);
+    if (band->clip_top <= band->clip_bottom)
+      bmp->pointStretch(band, ox, oy, sw, sh, 0, 0, dw, dh, overx, overy,
+                        swap_rb);
+  });
   if (show_grid)
     drawGrid();
   clean_valid = false;

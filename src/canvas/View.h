@@ -74,6 +74,9 @@ private:
   void refresh(bool whole, int x, int y, int w, int h);
   void xorCloneCursor(int sx, int sy);
   BackBuffer *buffer;
+  // The back buffer again, once per band of rows that the render stretches
+  // on its own core, each clipped to its band.
+  std::vector<Bitmap *> bands;
   // The last whole render, for drawMainRect, and whether it still shows the
   // image and the view as they are.
   std::vector<int> clean;
