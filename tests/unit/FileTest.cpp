@@ -63,7 +63,21 @@ void *operator new(size_t size, std::align_val_t align) {
     return p;
   throw std::bad_alloc();
 }
+void *operator new[](size_t size, std::align_val_t align) {
+  return operator new(size, align);
+}
+// Every form of delete that can meet memory from the aligned new above, so
+// that none falls through to the library's (or the sanitizer's) own.
 void operator delete(void *p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete(void *p, size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void *p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void *p, size_t, std::align_val_t) noexcept {
   std::free(p);
 }
 void operator delete(void *p) noexcept {
