@@ -14,17 +14,6 @@
 #include "raster/Math.h"
 
 namespace {
-// The program's generator restarted from a value it has just returned.
-struct Rng {
-  int seed;
-  int operator()() {
-    seed = (int)((unsigned)seed ^ ((unsigned)seed << 17));
-    seed ^= seed >> 13;
-    seed = (int)((unsigned)seed ^ ((unsigned)seed << 5));
-    return seed;
-  }
-};
-
 struct Scene {
   const char *name;
   int image_w, image_h;
@@ -175,7 +164,8 @@ protected:
     s->size(r.x1, r.y1, r.x2, r.y2);
     if (Clone::active)
       Clone::refresh(r.x1, r.y1, r.x2, r.y2);
-    Rng rng{Math::rnd()};
+    ProgramRandom replay{Math::rnd()};
+    auto rng = [&replay]() { return replay.next(); };
     auto paint = [&](int x, int y, int t) { b->setpixel(x, y, br->color, t); };
     Map &m = *map();
     switch (mode) {
