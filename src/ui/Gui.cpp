@@ -9,6 +9,7 @@
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Progress.H>
 #include <FL/Fl_Tooltip.H>
+#include <FL/Fl_Window.H>
 
 #include <initializer_list>
 
@@ -467,9 +468,12 @@ void init() {
   buildOtherPanels(panel_y, panel_h);
   buildColorPanel(W, panel_y, panel_h);
 
+  // The canvas has a window of its own, not double-buffered: it presents
+  // its back buffer straight to the screen in one copy, while the rest of
+  // the main window keeps the toolkit's second buffer against flicker.
   middle =
-      new Fl_Group(160, panel_y, W - 272, H - panel_y - bottom_h - status_h);
-  middle->box(FL_FLAT_BOX);
+      new Fl_Window(160, panel_y, W - 272, H - panel_y - bottom_h - status_h);
+  middle->box(FL_NO_BOX);
   view = new View(middle, 0, 0, middle->w(), middle->h(), "View");
   middle->resizable(view);
   middle->end();
@@ -485,7 +489,7 @@ void init() {
   group_left->add(text);
 
   window->size_range(640, 480, 0, 0, 0, 0, 0);
-  window->resizable(view);
+  window->resizable(middle);
   window->end();
 
   Fl::option(Fl::OPTION_SHOW_TOOLTIPS, true);

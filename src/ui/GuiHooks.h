@@ -26,6 +26,14 @@ void hideProgress();
 // True while the Esc key is held down (polled, not an event).
 bool escapeDown();
 
+// The pace of a long operation, shared by renders and the progress calls:
+// startPacing as it begins, then pace() after each row or pass. PACE_CANCEL
+// when Esc is held (looked at every 10 ms), PACE_REPAINT when it is time to
+// show the work so far and let the toolkit handle events (every 100 ms).
+enum { PACE_GO, PACE_REPAINT, PACE_CANCEL };
+void startPacing();
+int pace();
+
 // While a long operation runs it lets the toolkit repaint now and then; the
 // toolkit would also deliver the user's input then, and a key, click, drop
 // or menu command handled in the middle could free or change the image the

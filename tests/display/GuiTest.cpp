@@ -8,8 +8,10 @@
 #include <FL/x.H>
 #include <X11/extensions/XTest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "Program.h"
 #include "app/Project.h"
@@ -32,7 +34,6 @@
 using namespace Gui::Items;
 
 namespace {
-// The main window is built once for the whole program, as at start-up.
 class GuiTest : public testing::Test {
 protected:
   static void SetUpTestSuite() { startProgram(); }
@@ -46,9 +47,10 @@ bool countingPoll() {
 }
 } // namespace
 
-// Esc is polled on every reported unit, not only on the 50th, and the bar
-// is refreshed every 50 units.
-TEST_F(GuiTest, ProgressPollsEscOnEveryUnit) {
+// With a test's own Esc poll every reported unit asks it. The bar is
+// repainted by the clock and shows what it would show had it been
+// refreshed on every 50th unit.
+TEST_F(GuiTest, ProgressPollsEscOnEveryUnitAndRepaintsByTime) {
   polls = 0;
   esc_after = -1;
   Gui::setEscapePoll(countingPoll);
@@ -57,8 +59,11 @@ TEST_F(GuiTest, ProgressPollsEscOnEveryUnit) {
   EXPECT_TRUE(progress->visible());
   EXPECT_FALSE(info->visible());
   for (int y = 0; y < 200; y++) {
+    // Past the repaint interval before units 120 and 199: 0, 50 and 100
+    // seen make 50 percent, then 150 makes 75.
+    if (y == 120 || y == 199)
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
     ASSERT_EQ(Gui::updateProgress(y), 0);
-    // Refreshed at 0, 50 and 100: 0, 25 and 50 percent shown.
     if (y == 120) {
       EXPECT_FLOAT_EQ(progress->value(), 50);
     }
@@ -92,7 +97,8 @@ TEST_F(GuiTest, EscCancelsAtTheNextUnit) {
   EXPECT_STREQ(progress->label() ? progress->label() : "", "");
 }
 
-// The real key: Esc held down on the X server.
+// The real key, held down on the X server, is looked at by the clock: the
+// work stops within a fraction of a second however short its units.
 TEST_F(GuiTest, HeldEscapeKeyCancels) {
   Display *dpy = fl_display;
   int event, error, major, minor;
@@ -103,10 +109,17 @@ TEST_F(GuiTest, HeldEscapeKeyCancels) {
   EXPECT_EQ(Gui::updateProgress(1), 0);
   XTestFakeKeyEvent(dpy, esc, True, CurrentTime);
   XSync(dpy, False);
-  const int r = Gui::updateProgress(2);
+  const auto start = std::chrono::steady_clock::now();
+  int r = 0;
+  for (int unit = 2; r == 0 && std::chrono::steady_clock::now() - start <
+                                   std::chrono::seconds(2);
+       unit++)
+    r = Gui::updateProgress(unit);
+  const auto took = std::chrono::steady_clock::now() - start;
   XTestFakeKeyEvent(dpy, esc, False, CurrentTime);
   XSync(dpy, False);
   EXPECT_EQ(r, -1);
+  EXPECT_LT(took, std::chrono::milliseconds(500));
   EXPECT_FALSE(progress->visible());
   EXPECT_FALSE(view->busy);
 }

@@ -82,6 +82,19 @@ TEST(MathTest, RndFollowsTheXorshiftRecurrence) {
   EXPECT_TRUE(negative);
 }
 
+// Skipping ahead lands where that many draws would, across the threshold
+// where the tables take over and for counts of many bits.
+TEST(MathTest, SkipEqualsThatManyDraws) {
+  for (unsigned long long n : {0ull, 1ull, 15ull, 16ull, 17ull, 1000ull,
+                               123457ull, (1ull << 20) + 3}) {
+    Rng r = syncRng();
+    for (unsigned long long i = 0; i < n; i++)
+      r.next();
+    Math::skip(n);
+    EXPECT_EQ(Math::rnd(), r.next()) << n;
+  }
+}
+
 TEST_F(RenderTest, SolidPaintsEveryCoveredCellAtTheBrushTransparency) {
   shape(100, 100, 102, 102);
   const int cells[5][2] = {
