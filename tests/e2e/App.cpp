@@ -1,3 +1,6 @@
+// gtest before the X headers, whose None macro it cannot take.
+#include <gtest/gtest.h>
+
 #include "App.h"
 
 #include <X11/Xatom.h>
@@ -301,14 +304,29 @@ Shot App::waitFor(const std::function<bool(const Shot &)> &pred, bool *ok,
   return s;
 }
 
+Shot App::waitUntil(const std::function<bool(const Shot &)> &pred,
+                    const std::string &what, double seconds) {
+  bool ok;
+  Shot s = waitFor(pred, &ok, seconds);
+  if (!ok)
+    ADD_FAILURE() << "gave up after " << seconds << " s waiting for " << what;
+  return s;
+}
+
 Shot App::settle(double seconds) {
   const double end = now() + seconds;
   Shot last = shot();
   for (;;) {
     pause(0.1);
     Shot s = shot();
-    if (s.px == last.px || now() > end)
+    if (s.px == last.px)
       return s;
+    if (now() > end) {
+      if (strict)
+        ADD_FAILURE() << "the window was still changing after " << seconds
+                      << " s";
+      return s;
+    }
     last = std::move(s);
   }
 }
