@@ -4,22 +4,31 @@ XVFB_PID=""
 
 start_xvfb() {
   local n=90
-  while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do
+  # Another run may take the same free number at the same time: then the
+  # server exits at once and the next number is tried.
+  for _ in $(seq 20); do
+    while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do
+      n=$((n + 1))
+    done
+    # Without -noreset the server resets whenever its last client leaves,
+    # which on a loaded machine refuses the next test's connection.
+    Xvfb ":${n}" -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp \
+      -noreset >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+      # Ours must still run: an answer could come from the other's server.
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      if xdpyinfo -display ":${n}" >/dev/null 2>&1 &&
+        kill -0 "$XVFB_PID" 2>/dev/null; then
+        export DISPLAY=":${n}"
+        return 0
+      fi
+      sleep 0.1
+    done
+    stop_xvfb
     n=$((n + 1))
   done
-  Xvfb ":${n}" -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 100); do
-    if xdpyinfo -display ":${n}" >/dev/null 2>&1; then
-      export DISPLAY=":${n}"
-      return 0
-    fi
-    if ! kill -0 "$XVFB_PID" 2>/dev/null; then
-      break
-    fi
-    sleep 0.1
-  done
-  echo "Could not start Xvfb on :${n}" >&2
+  echo "Could not start Xvfb" >&2
   return 1
 }
 
