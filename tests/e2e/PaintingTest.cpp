@@ -68,8 +68,35 @@ protected:
     toolCell(i, &x, &y);
     app.click(x, y);
   }
-  void dragPicture(int x1, int y1, int x2, int y2) {
-    app.drag(pic_x + x1, pic_y + y1, pic_x + x2, pic_y + y2);
+  // Presses and drags across the picture, without releasing.
+  void drag(int x1, int y1, int x2, int y2) {
+    app.moveTo(pic_x + x1, pic_y + y1);
+    app.press(1);
+    for (int i = 1; i <= 8; i++)
+      app.moveTo(pic_x + x1 + (x2 - x1) * i / 8,
+                 pic_y + y1 + (y2 - y1) * i / 8);
+  }
+  // Drags and releases once the drag preview shows exactly `preview`: the
+  // toolkit merges the motions it reads in one go, and a release read with
+  // them would cut the drag short.
+  void dragPicture(int x1, int y1, int x2, int y2, const Cells &preview) {
+    drag(x1, y1, x2, y2);
+    waitForPreview(preview);
+    app.release(1);
+  }
+  // Paints the square from (20, 20) to (40, 40) as a filled rectangle.
+  Cells paintSquare() {
+    strokeType(5);
+    const Cells square =
+        cellsOf([](Map &m) { m.rectfill(20, 20, 40, 40, 255); });
+    dragPicture(20, 20, 40, 40, square);
+    result(square);
+    return square;
+  }
+  void waitForPreview(const Cells &preview) {
+    app.waitUntil([&](const Shot &s) { return painted(s) == preview; },
+                  "a drag preview of " + std::to_string(preview.size()) +
+                      " cells");
   }
   // Types the paint colour and waits for the swatch to show it, which is
   // also a barrier that leaves the canvas alone.
@@ -121,28 +148,31 @@ protected:
 
 TEST_F(Painting, FilledRectangleCoversItsCorners) {
   strokeType(5);
-  dragPicture(20, 30, 60, 50);
-  expectPainted(cellsOf([](Map &m) { m.rectfill(20, 30, 60, 50, 255); }),
-                "filled-rect");
+  const Cells rect = cellsOf([](Map &m) { m.rectfill(20, 30, 60, 50, 255); });
+  dragPicture(20, 30, 60, 50, rect);
+  expectPainted(rect, "filled-rect");
 }
 
 TEST_F(Painting, StraightLineIsTheRasterLine) {
   strokeType(2);
-  dragPicture(10, 10, 100, 40);
-  expectPainted(cellsOf([](Map &m) { m.line(100, 40, 10, 10, 255); }), "line");
+  const Cells line = cellsOf([](Map &m) { m.line(100, 40, 10, 10, 255); });
+  dragPicture(10, 10, 100, 40, line);
+  expectPainted(line, "line");
 }
 
 TEST_F(Painting, RectangleOutline) {
   strokeType(4);
-  dragPicture(150, 20, 230, 90);
-  expectPainted(cellsOf([](Map &m) { m.rect(150, 20, 230, 90, 255); }), "rect");
+  const Cells rect = cellsOf([](Map &m) { m.rect(150, 20, 230, 90, 255); });
+  dragPicture(150, 20, 230, 90, rect);
+  expectPainted(rect, "rect");
 }
 
 TEST_F(Painting, FilledOval) {
   strokeType(7);
-  dragPicture(200, 100, 261, 140);
-  expectPainted(cellsOf([](Map &m) { m.ovalfill(200, 100, 261, 140, 255); }),
-                "filled-oval");
+  const Cells oval =
+      cellsOf([](Map &m) { m.ovalfill(200, 100, 261, 140, 255); });
+  dragPicture(200, 100, 261, 140, oval);
+  expectPainted(oval, "filled-oval");
 }
 
 // A freehand drag paints the path through every pointer position.
@@ -152,14 +182,18 @@ TEST_F(Painting, FreehandStrokeFollowsThePointer) {
   app.press(1);
   for (int x = 310; x <= 400; x += 10)
     app.moveTo(pic_x + x, pic_y + 200);
+  // The corner must be handled before the pointer turns, or merged motions
+  // would cut it.
+  waitForPreview(cellsOf([](Map &m) { m.line(300, 200, 400, 200, 255); }));
   for (int y = 210; y <= 260; y += 10)
     app.moveTo(pic_x + 400, pic_y + y);
+  const Cells path = cellsOf([](Map &m) {
+    m.line(300, 200, 400, 200, 255);
+    m.line(400, 200, 400, 260, 255);
+  });
+  waitForPreview(path);
   app.release(1);
-  expectPainted(cellsOf([](Map &m) {
-                  m.line(300, 200, 400, 200, 255);
-                  m.line(400, 200, 400, 260, 255);
-                }),
-                "freehand");
+  expectPainted(path, "freehand");
 }
 
 // A click without movement paints one dab of the brush.
@@ -200,9 +234,7 @@ TEST_F(Painting, PolygonByClicksAndDoubleClick) {
 // The colour picker makes the colour under the pointer the paint colour,
 // inside the picture only; the swatch shows it.
 TEST_F(Painting, ColourPickerTakesTheColourUnderThePointer) {
-  strokeType(5);
-  dragPicture(20, 20, 40, 40);
-  result(cellsOf([](Map &m) { m.rectfill(20, 20, 40, 40, 255); }));
+  paintSquare();
   const auto swatch = [&](const Shot &s) {
     return s.at(swatch_x + 48, swatch_y + 24);
   };
@@ -225,9 +257,7 @@ TEST_F(Painting, ColourPickerTakesTheColourUnderThePointer) {
 // transparency strip sets: opaque at its left end, and at its right end
 // invisible, so that the canvas shows its checkerboard through the green.
 TEST_F(Painting, FillFillsTheConnectedRegionAtTheTransparency) {
-  strokeType(5);
-  dragPicture(20, 20, 40, 40);
-  result(cellsOf([](Map &m) { m.rectfill(20, 20, 40, 40, 255); }));
+  paintSquare();
   setColour("00ff00", green);
   tool(5);
   app.click(pic_x + 100, pic_y + 100);
@@ -252,9 +282,7 @@ TEST_F(Painting, FillFillsTheConnectedRegionAtTheTransparency) {
 // would come out yellow in "Lighten".
 TEST_F(Painting, AStrokeLeavesTheBlendingModeNormal) {
   chooseItem(app, blend_x + 48, blend_y + 12, 0, 3); // Lighten
-  strokeType(5);
-  dragPicture(20, 20, 40, 40);
-  result(cellsOf([](Map &m) { m.rectfill(20, 20, 40, 40, 255); }));
+  paintSquare();
   setColour("00ff00", green);
   tool(5);
   app.click(pic_x + 30, pic_y + 30);
@@ -263,15 +291,12 @@ TEST_F(Painting, AStrokeLeavesTheBlendingModeNormal) {
 }
 
 TEST_F(Painting, UndoAndRedoWithTheKeyboard) {
-  strokeType(5);
-  dragPicture(20, 20, 40, 40);
-  const Cells rect = cellsOf([](Map &m) { m.rectfill(20, 20, 40, 40, 255); });
-  result(rect);
-  dragPicture(100, 100, 120, 110);
+  const Cells rect = paintSquare();
   const Cells both = cellsOf([](Map &m) {
     m.rectfill(20, 20, 40, 40, 255);
     m.rectfill(100, 100, 120, 110, 255);
   });
+  dragPicture(100, 100, 120, 110, both);
   EXPECT_TRUE(painted(result(both)) == both);
 
   app.key("z", {"Control_L"});
@@ -312,9 +337,7 @@ TEST_F(Painting, HoverShowsTheBrushForBrushStrokesOnly) {
 // Clone painting: Shift+click picks the source, which the canvas marks with
 // a cross; the next stroke copies from the source at the fixed offset.
 TEST_F(Painting, CloneCopiesFromTheSourcePickedWithShiftClick) {
-  strokeType(5);
-  dragPicture(20, 20, 40, 40);
-  result(cellsOf([](Map &m) { m.rectfill(20, 20, 40, 40, 255); }));
+  paintSquare();
   app.click(160 + 46 + 12, 536 + 8 + 12); // the clone toggle
 
   app.moveTo(pic_x + 30, pic_y + 30);
@@ -329,7 +352,15 @@ TEST_F(Painting, CloneCopiesFromTheSourcePickedWithShiftClick) {
 
   // A rectangle whose top-left corner is painted at the source's offset
   // (+100, +50) copies the red square's corner region.
-  dragPicture(130, 80, 150, 100);
+  // The preview shows the rectangle in the paint colour (and the cross at
+  // the source).
+  drag(130, 80, 150, 100);
+  app.waitUntil(
+      [&](const Shot &s) {
+        return allEqual(s, pic_x + 130, pic_y + 80, 21, 21, red);
+      },
+      "the rectangle's preview");
+  app.release(1);
   barrier->pass();
   // Clone off, and Esc (safe now that the render is over) redraws the canvas
   // without the cross.
