@@ -9,8 +9,9 @@ packages=(
   libx11-dev libxext-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev clang-format
-  xvfb xdotool x11-utils imagemagick netpbm libvips-tools
-  desktop-file-utils
+  xvfb xdotool x11-utils imagemagick netpbm libvips-tools libjpeg-turbo-progs
+  gimp-data
+  desktop-file-utils fonts-dejavu-core
 )
 
 missing=()

@@ -62,6 +62,10 @@ build_tree() {
   test "${PIPESTATUS[0]}" -eq 0
 }
 
+echo "== Layers"
+"$root/scripts/check-layers.sh"
+count $?
+
 echo "== Building"
 if ! build_tree "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
   echo "Build failed"

@@ -5,7 +5,7 @@
 #include "paint/Brush.h"
 #include "paint/Undo.h"
 #include "raster/Bitmap.h"
-#include "ui/Gui.h"
+#include "ui/GuiHooks.h"
 
 void Fill::push(View *view) {
   Bitmap *bmp = Project::bmp;

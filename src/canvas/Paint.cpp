@@ -15,10 +15,11 @@ bool active = false;
 // the normal mode, which every other drawing in the program expects.
 void finish(View *view) {
   Project::stroke->end(view->image_x, view->image_y);
-  Blend::set(Project::brush->blend);
-  Render::begin();
+  {
+    Blend::Scope mode(Project::brush->blend);
+    Render::begin();
+  }
   active = false;
-  Blend::set(Blend::NORMAL);
   view->drawMain(true);
 }
 

@@ -16,7 +16,7 @@
 #include "raster/Bitmap.h"
 #include "raster/Map.h"
 #include "raster/Math.h"
-#include "ui/Gui.h"
+#include "ui/GuiHooks.h"
 
 namespace {
 Bitmap *bmp;
@@ -470,6 +470,7 @@ void begin() {
     Clone::refresh(stroke->x1, stroke->y1, stroke->x2, stroke->y2);
 
   Undo::push();
+  Gui::Busy busy;
   if (view)
     view->busy = true;
 

@@ -6,7 +6,7 @@
 #include "canvas/Tool.h"
 #include "canvas/View.h"
 #include "raster/Bitmap.h"
-#include "ui/Gui.h"
+#include "ui/GuiHooks.h"
 
 namespace {
 const int levels = 10;

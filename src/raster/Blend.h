@@ -36,6 +36,16 @@ inline int current(const int &c1, const int &c2, const int &t) {
 }
 void target(Bitmap *bmp, Palette *pal, const int &x, const int &y);
 
+// Selects a blending mode for a scope and returns to Normal at its end,
+// which every other drawing in the program expects.
+class Scope {
+public:
+  explicit Scope(int mode) { set(mode); }
+  ~Scope() { set(NORMAL); }
+  Scope(const Scope &) = delete;
+  Scope &operator=(const Scope &) = delete;
+};
+
 int trans(const int &c1, const int &c2, const int &t);
 int transNoAlpha(const int &c1, const int &c2, const int &t);
 int darken(const int &c1, const int &c2, const int &t);

@@ -13,6 +13,7 @@
 #include "canvas/View.h"
 #include "palette/Palette.h"
 #include "raster/Bitmap.h"
+#include "ui/Editor.h"
 #include "ui/Gui.h"
 #include "ui/Images.h"
 #include "ui/kit/CheckBox.h"
@@ -64,7 +65,8 @@ bool openDisplay() {
 Fl_Box *textBox() {
   Fl_Box *box = new Fl_Box(FL_FLAT_BOX, 8, 8, 368, 64, "");
   box->labelsize(14);
-  box->align(FL_ALIGN_TOP | FL_ALIGN_INSIDE);
+  // Long texts wrap rather than run off both sides.
+  box->align(FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
   return box;
 }
 } // namespace
@@ -280,6 +282,7 @@ void init() {
   PngOptions::init();
   NewImage::init();
   MakePalette::init();
+  Editor::init();
   Message::init();
   Choice::init();
 }
@@ -326,6 +329,10 @@ void makePalette() {
 }
 
 void editor() {
+  Editor::begin();
+}
+
+void notAvailable() {
   message("Not Available", "This command is not available yet.");
 }
 

@@ -16,6 +16,7 @@
 #include "canvas/Tool.h"
 #include "canvas/View.h"
 #include "file/File.h"
+#include "fx/FX.h"
 #include "paint/Undo.h"
 #include "palette/Palette.h"
 #include "raster/Bitmap.h"
@@ -85,7 +86,7 @@ const int menu_h = 24, top_h = 40, status_h = 24, bottom_h = 40;
 
 // Commands whose implementation is still to come share one notice.
 void notAvailable(Fl_Widget *, void *) {
-  Dialog::message("Not Available", "This command is not available yet.");
+  Dialog::notAvailable();
 }
 
 void undo(Fl_Widget *, void *) {
@@ -102,6 +103,14 @@ void newImage(Fl_Widget *, void *) {
 
 void editor(Fl_Widget *, void *) {
   Dialog::editor();
+}
+
+void loadPalette(Fl_Widget *, void *) {
+  File::loadPalette();
+}
+
+void savePalette(Fl_Widget *, void *) {
+  File::savePalette();
 }
 
 void about(Fl_Widget *, void *) {
@@ -126,6 +135,11 @@ void closeCallback(Fl_Widget *, void *) {
     window->hide();
 }
 
+// The effects' entry points take no arguments.
+template <void (*command)()> void fx(Fl_Widget *, void *) {
+  command();
+}
+
 struct MenuEntry {
   const char *path;
   Fl_Callback *command;
@@ -135,7 +149,7 @@ struct MenuEntry {
 const MenuEntry menu_entries[] = {
     {"&File/New...", newImage, false},
     {"&File/&Open...", File::load, false},
-    {"&File/&Save...", notAvailable, true},
+    {"&File/&Save...", File::save, true},
     {"&File/&Quit...", quit, false},
     {"&Edit/Undo (Ctrl+Z)", undo, false},
     {"&Edit/Redo (Shift+Ctrl+Z)", redo, true},
@@ -148,10 +162,10 @@ const MenuEntry menu_entries[] = {
     {"&Image/Resize...", notAvailable, false},
     {"&Image/Scale...", notAvailable, false},
     {"&Image/Rotate...", notAvailable, false},
-    {"&Palette/&Open...", notAvailable, false},
-    {"&Palette/&Save...", notAvailable, true},
+    {"&Palette/&Open...", loadPalette, false},
+    {"&Palette/&Save...", savePalette, true},
     {"&Palette/&Create From Image...", notAvailable, false},
-    {"&Palette/&Apply to Image...", notAvailable, true},
+    {"&Palette/&Apply to Image...", fx<FX::applyPalette>, true},
     {"&Palette/Presets/Default", Gui::paletteDefault, false},
     {"Palette/Presets/Black and White", Gui::paletteBlackAndWhite, false},
     {"&Palette/Presets/Web Safe", Gui::paletteWebSafe, false},
@@ -160,27 +174,27 @@ const MenuEntry menu_entries[] = {
     {"&Palette/Presets/3-3-2", Gui::palette332, false},
     {"&Palette/Sort", Gui::paletteSort, true},
     {"&Palette/&Editor... (Ctrl+E)", editor, false},
-    {"F&X/Normalize", notAvailable, false},
-    {"F&X/Equalize", notAvailable, false},
-    {"F&X/Value Stretch", notAvailable, false},
-    {"F&X/Saturate", notAvailable, false},
-    {"F&X/Rotate Hue...", notAvailable, false},
-    {"F&X/Invert", notAvailable, false},
-    {"F&X/Invert Alpha", notAvailable, false},
-    {"F&X/Auto-Correct...", notAvailable, false},
-    {"F&X/Correction Matrix", notAvailable, false},
-    {"F&X/Restore...", notAvailable, false},
-    {"F&X/Remove Dust...", notAvailable, false},
-    {"F&X/Desaturate", notAvailable, false},
-    {"F&X/Colorize", notAvailable, false},
-    {"F&X/Stained Glass...", notAvailable, false},
-    {"F&X/Gaussian Blur...", notAvailable, false},
-    {"F&X/Sharpen...", notAvailable, false},
-    {"F&X/Unsharp Mask...", notAvailable, false},
-    {"F&X/Convolution Matrix...", notAvailable, false},
-    {"F&X/Artistic...", notAvailable, false},
-    {"F&X/Forward FFT", notAvailable, false},
-    {"F&X/Inverse FFT", notAvailable, false},
+    {"F&X/Normalize", fx<FX::normalize>, false},
+    {"F&X/Equalize", fx<FX::equalize>, false},
+    {"F&X/Value Stretch", fx<FX::valueStretch>, false},
+    {"F&X/Saturate", fx<FX::saturate>, false},
+    {"F&X/Rotate Hue...", fx<FX::rotateHue>, false},
+    {"F&X/Invert", fx<FX::invert>, false},
+    {"F&X/Invert Alpha", fx<FX::invertAlpha>, false},
+    {"F&X/Auto-Correct...", fx<FX::autoCorrect>, false},
+    {"F&X/Correction Matrix", fx<FX::correctionMatrix>, false},
+    {"F&X/Restore...", fx<FX::restore>, false},
+    {"F&X/Remove Dust...", fx<FX::removeDust>, false},
+    {"F&X/Desaturate", fx<FX::desaturate>, false},
+    {"F&X/Colorize", fx<FX::colorize>, false},
+    {"F&X/Stained Glass...", fx<FX::stainedGlass>, false},
+    {"F&X/Gaussian Blur...", fx<FX::gaussianBlur>, false},
+    {"F&X/Sharpen...", fx<FX::sharpen>, false},
+    {"F&X/Unsharp Mask...", fx<FX::unsharpMask>, false},
+    {"F&X/Convolution Matrix...", fx<FX::convolutionMatrix>, false},
+    {"F&X/Artistic...", fx<FX::artistic>, false},
+    {"F&X/Forward FFT", fx<FX::forwardFFT>, false},
+    {"F&X/Inverse FFT", fx<FX::inverseFFT>, false},
     {"&Help/&About...", about, false},
 };
 

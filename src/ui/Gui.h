@@ -1,10 +1,11 @@
 #ifndef PELMORA_GUI_H
 #define PELMORA_GUI_H
 
+#include "ui/GuiHooks.h"
+
 class Fl_Double_Window;
 class Fl_Menu_;
 class Fl_Widget;
-class View;
 
 // The main window: its controls' callbacks, the colour panel, the accessors
 // through which the rest of the program reads the panels, and the progress
@@ -61,8 +62,6 @@ void palette3LevelRGB(Fl_Widget *w = nullptr, void *data = nullptr);
 void palette4LevelRGB(Fl_Widget *w = nullptr, void *data = nullptr);
 void palette332(Fl_Widget *w = nullptr, void *data = nullptr);
 void paletteSort(Fl_Widget *w = nullptr, void *data = nullptr);
-// Redraws the palette panel and makes entry 0 the paint colour.
-void drawPalette();
 
 // The colour panel.
 void checkPalette(Fl_Widget *w = nullptr, void *data = nullptr);
@@ -72,16 +71,12 @@ void checkBlend(Fl_Widget *w = nullptr, void *data = nullptr);
 void checkTrans(Fl_Widget *w = nullptr, void *data = nullptr);
 void checkHue(Fl_Widget *w = nullptr, void *data = nullptr);
 void checkSatVal(Fl_Widget *w = nullptr, void *data = nullptr);
-void updateColor(int c);
 void updateSwatch();
 
 // Accessors.
 Fl_Double_Window *getWindow();
-View *getView();
 int getTool();
 int getClone();
-int getPaintMode();
-int getFillRange();
 int getFontFace();
 int getFontSize();
 const char *getTextInput();
@@ -89,15 +84,6 @@ int getTextSmooth();
 
 void updateCoords(char *text);
 
-// Progress of a long operation: showProgress with the number of units it
-// will report, updateProgress after each unit (-1 when Esc cancelled it, the
-// bar already hidden), hideProgress when it is done.
-void showProgress(float units);
-int updateProgress(int unit);
-void hideProgress();
-
-// True while the Esc key is held down (polled, not an event).
-bool escapeDown();
 
 // Test seams: replace the Esc poll (null restores the key poll) and select a
 // paint mode as if chosen from the "Paint Mode" list.

@@ -38,6 +38,8 @@ using namespace Gui::Items;
 namespace {
 float progress_value = 0;
 float progress_step = 0;
+// Whether the bar is up and input is held off for it.
+bool progress_shown = false;
 
 bool escapeKey() {
   return fl_display && Fl::get_key(FL_Escape);
@@ -79,6 +81,10 @@ void restoreAfterProgress() {
   progress->hide();
   info->show();
   view->busy = false;
+  if (progress_shown) {
+    progress_shown = false;
+    Gui::endBusy();
+  }
 }
 
 void clearTo(int c) {
@@ -373,6 +379,10 @@ void showProgress(float units) {
   if (!view)
     return;
   view->busy = true;
+  if (!progress_shown) {
+    progress_shown = true;
+    Gui::beginBusy();
+  }
   progress_value = 0;
   // Fewer than 50 units still fill the bar in one step.
   progress_step = units >= 50 ? 100 / (units / 50) : 100;

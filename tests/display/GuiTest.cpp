@@ -4,12 +4,14 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Progress.H>
+#include <FL/fl_draw.H>
 #include <FL/x.H>
 #include <X11/extensions/XTest.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "Program.h"
 #include "app/Project.h"
 #include "canvas/View.h"
 #include "paint/Brush.h"
@@ -31,13 +33,7 @@ namespace {
 // The main window is built once for the whole program, as at start-up.
 class GuiTest : public testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    fl_open_display();
-    Project::init();
-    Undo::init();
-    Dialog::init();
-    Gui::init();
-  }
+  static void SetUpTestSuite() { startProgram(); }
   void TearDown() override { Gui::setEscapePoll(nullptr); }
 };
 
@@ -249,4 +245,24 @@ TEST_F(GuiTest, AccessorDefaults) {
   EXPECT_STREQ(crop_x->label(), "(120)");
   EXPECT_STREQ(crop_y->label(), "(-3)");
   EXPECT_STREQ(crop_h->label(), "(7)");
+}
+
+namespace Message {
+namespace Items {
+extern Fl_Box *box;
+}
+} // namespace Message
+
+// The longest message the program shows stays inside its box.
+TEST_F(GuiTest, LongMessagesWrapInsideTheBox) {
+  Dialog::message("PNG Error", "Not enough palette entries left for this "
+                               "many alpha channel levels.");
+  Fl_Box *box = Message::Items::box;
+  ASSERT_TRUE(box->align() & FL_ALIGN_WRAP);
+  fl_font(box->labelfont(), box->labelsize());
+  int w = box->w(), h = 0;
+  fl_measure(box->label(), w, h, 0);
+  EXPECT_LE(w, box->w());
+  EXPECT_LE(h, box->h());
+  box->window()->hide();
 }

@@ -23,10 +23,11 @@ Widget::Widget(Fl_Group *g, int x, int y, int w, int h, const char *label,
   highlight_image = imageOf(highlight);
   use_highlight = stepx > 0 && stepy > 0;
 
-  Blend::set(Blend::LIGHTEN);
-  highlight->rectfill(0, 0, highlight->w - 1, highlight->h - 1,
-                      Project::theme_highlight_color, 96);
-  Blend::set(Blend::NORMAL);
+  {
+    Blend::Scope lighten(Blend::LIGHTEN);
+    highlight->rectfill(0, 0, highlight->w - 1, highlight->h - 1,
+                        Project::theme_highlight_color, 96);
+  }
 
   attach(this, g, x, y, w, h, &var, cb);
 }

@@ -1,0 +1,12 @@
+#include "fx/FX.h"
+
+#include "fx/Effects.h"
+#include "ui/Dialog.h"
+
+namespace AutoCorrect {
+void init() {}
+} // namespace AutoCorrect
+
+void FX::autoCorrect() {
+  Dialog::notAvailable();
+}

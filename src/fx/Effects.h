@@ -1,0 +1,47 @@
+#ifndef PELMORA_EFFECTS_H
+#define PELMORA_EFFECTS_H
+
+// What the effects offer one another and the start-up: the dialogs' builders
+// and the passes that other effects reuse. Each runs on FX::bmp.
+namespace RotateHue {
+void init();
+}
+namespace AutoCorrect {
+void init();
+}
+namespace Restore {
+void init();
+}
+namespace RemoveDust {
+void init();
+}
+namespace ApplyPalette {
+void init();
+}
+namespace StainedGlass {
+void init();
+}
+namespace GaussianBlur {
+void init();
+}
+namespace Sharpen {
+void init();
+}
+namespace UnsharpMask {
+void init();
+}
+namespace ConvolutionMatrix {
+void init();
+}
+namespace Artistic {
+void init();
+}
+
+namespace Normalize {
+void apply();
+}
+namespace Invert {
+void apply();
+}
+
+#endif

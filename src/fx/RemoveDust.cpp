@@ -1,0 +1,12 @@
+#include "fx/FX.h"
+
+#include "fx/Effects.h"
+#include "ui/Dialog.h"
+
+namespace RemoveDust {
+void init() {}
+} // namespace RemoveDust
+
+void FX::removeDust() {
+  Dialog::notAvailable();
+}

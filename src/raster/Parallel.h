@@ -1,0 +1,34 @@
+#ifndef PELMORA_PARALLEL_H
+#define PELMORA_PARALLEL_H
+
+#include <functional>
+
+// Row bands on every core for the heavy per-row passes. The work of a row
+// may read anything that no band writes and write only its own row, so the
+// result is the same for every thread count.
+namespace Parallel {
+// The number of worker threads: PELMORA_THREADS when it holds a positive
+// number, else every online core. 1 runs everything on the calling thread.
+int threads();
+// For tests and benchmarks; 0 returns to the default.
+void setThreads(int n);
+
+// Runs work(y) for the rows first..last in order of bands, top to bottom.
+// After each row of the finished prefix, done(y) runs on the calling thread
+// (the only one that may touch the toolkit); when it returns false no new
+// band starts, the bands in flight finish, and rows returns. The rows done
+// are then always first..result - 1, a prefix. Without a stop the result is
+// last + 1.
+int rows(int first, int last, const std::function<void(int y)> &work,
+         const std::function<bool(int y)> &done);
+
+// The same without progress or stop.
+void rows(int first, int last, const std::function<void(int y)> &work);
+
+// Which of the threads() workers runs the current row, 0 .. threads() - 1,
+// so that a pass can give each its own scratch memory, allocated before it
+// starts.
+int worker();
+} // namespace Parallel
+
+#endif

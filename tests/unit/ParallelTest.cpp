@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "TestUtil.h"
+#include "raster/Parallel.h"
+
+namespace {
+// A row that depends on its neighbours in a source nobody writes.
+void mixRow(const std::vector<unsigned> &src, std::vector<unsigned> &dst, int w,
+            int h, int y) {
+  for (int x = 0; x < w; x++) {
+    unsigned v = src[y * w + x];
+    if (y > 0)
+      v ^= src[(y - 1) * w + x] * 3u;
+    if (y < h - 1)
+      v += src[(y + 1) * w + (w - 1 - x)];
+    dst[y * w + x] = v * 2654435761u;
+  }
+}
+
+struct ThreadCount {
+  explicit ThreadCount(int n) { Parallel::setThreads(n); }
+  ~ThreadCount() { Parallel::setThreads(0); }
+};
+} // namespace
+
+// Every thread count gives the rows of the plain loop, on sizes that do not
+// split evenly into bands.
+TEST(Parallel, SameRowsForEveryThreadCount) {
+  const int sizes[][2] = {{1, 1}, {7, 1}, {1, 7}, {13, 11}, {301, 997}};
+  for (const auto &sz : sizes) {
+    const int w = sz[0], h = sz[1];
+    TestRandom rnd(w * 131 + h);
+    std::vector<unsigned> src(w * h);
+    for (unsigned &v : src)
+      v = rnd.next();
+    std::vector<unsigned> expected(w * h);
+    for (int y = 0; y < h; y++)
+      mixRow(src, expected, w, h, y);
+    for (int n : {1, 2, 3, 16}) {
+      SCOPED_TRACE(testing::Message()
+                   << w << " x " << h << ", " << n << " threads");
+      ThreadCount threads(n);
+      std::vector<unsigned> got(w * h, 0);
+      std::vector<int> reported;
+      const int end = Parallel::rows(
+          0, h - 1, [&](int y) { mixRow(src, got, w, h, y); },
+          [&](int y) {
+            reported.push_back(y);
+            return true;
+          });
+      EXPECT_EQ(end, h);
+      EXPECT_EQ(got, expected);
+      // Every row reported once, top to bottom.
+      ASSERT_EQ((int)reported.size(), h);
+      for (int y = 0; y < h; y++)
+        EXPECT_EQ(reported[y], y);
+    }
+  }
+}
+
+// A stop leaves a prefix done and everything below it untouched, however
+// the bands in flight fall.
+TEST(Parallel, StopLeavesAPrefix) {
+  const int h = 5000;
+  for (int n : {1, 2, 3, 16}) {
+    for (int stop_at : {0, 17, 2500, h - 1}) {
+      SCOPED_TRACE(testing::Message() << n << " threads, stop at " << stop_at);
+      ThreadCount threads(n);
+      std::vector<char> done(h, 0);
+      int calls = 0;
+      const int end = Parallel::rows(
+          0, h - 1, [&](int y) { done[y] = 1; },
+          [&](int y) {
+            calls++;
+            return y != stop_at;
+          });
+      EXPECT_EQ(calls, stop_at + 1) << "reported after the stop";
+      EXPECT_GT(end, stop_at);
+      EXPECT_LE(end, h);
+      for (int y = 0; y < h; y++)
+        ASSERT_EQ(done[y], y < end ? 1 : 0) << "row " << y;
+    }
+  }
+}
+
+TEST(Parallel, EmptyRangeDoesNothing) {
+  int calls = 0;
+  EXPECT_EQ(Parallel::rows(
+                5, 4, [&](int) { calls++; }, [](int) { return true; }),
+            5);
+  EXPECT_EQ(calls, 0);
+}
