@@ -75,6 +75,12 @@ protected:
     result(square);
     return square;
   }
+  // Clicks at picture position (x, y) with the fill tool in opaque green.
+  void fillGreenAt(int x, int y) {
+    setColour("00ff00", green);
+    tool(5);
+    app.click(pic_x + x, pic_y + y);
+  }
   void waitForPreview(const Cells &preview) {
     app.waitUntil([&](const Shot &s) { return painted(s) == preview; },
                   "a drag preview of " + std::to_string(preview.size()) +
@@ -239,15 +245,13 @@ TEST_F(Painting, ColourPickerTakesTheColourUnderThePointer) {
 // transparency strip sets: opaque at its left end, and at its right end
 // invisible, so that the canvas shows its checkerboard through the green.
 TEST_F(Painting, FillFillsTheConnectedRegionAtTheTransparency) {
-  paintSquare();
-  setColour("00ff00", green);
-  tool(5);
-  app.click(pic_x + 100, pic_y + 100);
+  const Cells square = paintSquare();
+  fillGreenAt(100, 100);
   waitForPicture("fill",
                  [](int x, int y) { return inSquare(x, y) ? red : green; });
 
   app.key("z", {"Control_L"});
-  result(cellsOf([](Map &m) { m.rectfill(20, 20, 40, 40, 255); }));
+  result(square);
   app.click(trans_x + 95, trans_y + 12);
   app.click(pic_x + 100, pic_y + 100);
   // Green at alpha 0 over the canvas's 16-pixel squares, counted from the
@@ -265,9 +269,7 @@ TEST_F(Painting, FillFillsTheConnectedRegionAtTheTransparency) {
 TEST_F(Painting, AStrokeLeavesTheBlendingModeNormal) {
   chooseItem(app, blend_x + 48, blend_y + 12, 0, 3); // Lighten
   paintSquare();
-  setColour("00ff00", green);
-  tool(5);
-  app.click(pic_x + 30, pic_y + 30);
+  fillGreenAt(30, 30);
   waitForPicture("fill-after-lighten",
                  [](int x, int y) { return inSquare(x, y) ? green : black; });
 }
