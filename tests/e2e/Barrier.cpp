@@ -42,7 +42,9 @@ bool Barrier::reach(int spot, double end) {
 
 void Barrier::pass(double seconds) {
   const double end = now() + seconds;
-  if (!reach(0, end) || !reach(1, end))
+  if (!reach(0, end) || !reach(1, end)) {
+    app.shot().save("barrier-timeout");
     ADD_FAILURE() << "the program did not handle the pointer for " << seconds
-                  << " s";
+                  << " s (screenshot: barrier-timeout)";
+  }
 }
