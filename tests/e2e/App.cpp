@@ -329,8 +329,11 @@ Shot App::waitUntil(const std::function<bool(const Shot &)> &pred,
                     const std::string &what, double seconds) {
   bool ok;
   Shot s = waitFor(pred, &ok, seconds);
-  if (!ok)
-    ADD_FAILURE() << "gave up after " << seconds << " s waiting for " << what;
+  if (!ok) {
+    s.save("gave-up");
+    ADD_FAILURE() << "gave up after " << seconds << " s waiting for " << what
+                  << " (last screenshot: gave-up)";
+  }
   return s;
 }
 
