@@ -10,6 +10,7 @@
 #include "file/File.h"
 #include "fx/FX.h"
 #include "paint/Undo.h"
+#include "transform/Transform.h"
 #include "ui/Dialog.h"
 #include "ui/Gui.h"
 
@@ -112,6 +113,7 @@ int main(int argc, char *argv[]) {
   Undo::init();
   Dialog::init();
   FX::init();
+  Transform::init();
   Gui::init();
 
   if (optind < argc && File::loadFile(argv[optind]) < 0) {

@@ -4,16 +4,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
-#include "raster/Gamma.h"
 #include "raster/Memory.h"
+#include "raster/Parallel.h"
 #include "raster/Pixel.h"
+#include "raster/Scale.h"
 
 namespace {
-const Gamma gamma_tables;
-
 // Storage sizes are checked in 64 bits: a size that does not fit is an
 // allocation failure, like any other request the machine cannot grant.
 int checkedSide(long long side) {
@@ -75,10 +75,17 @@ void Bitmap::allocate(int width, int height, int *pixels) {
   w = width;
   h = height;
   owns_data = pixels == nullptr;
-  data = owns_data
-             ? (int *)Memory::allocate((size_t)w * (size_t)h * sizeof(int))
-             : pixels;
+  // The row table first: should the pixels then not fit, it is not left
+  // behind.
   row = new int *[h];
+  try {
+    data = owns_data
+               ? (int *)Memory::allocate((size_t)w * (size_t)h * sizeof(int))
+               : pixels;
+  } catch (...) {
+    delete[] row;
+    throw;
+  }
   for (int y = 0; y < h; y++)
     row[y] = data + (size_t)y * (size_t)w;
   overscroll = 0;
@@ -104,15 +111,23 @@ Bitmap::Bitmap(int width, int height, int border) {
   const int background = fltkToPixel(Fl::get_color(FL_BACKGROUND2_COLOR));
   const int left = std::clamp(clip_left, 0, w);
   const int right = std::clamp(clip_right + 1, left, w);
-  for (int y = 0; y < h; y++) {
+  auto fillRow = [&](int y) {
     int *p = row[y];
     if (y < clip_top || y > clip_bottom) {
       std::fill(p, p + w, background);
-      continue;
+      return;
     }
     std::fill(p, p + left, background);
     std::fill(p + left, p + right, (int)0xff000000);
     std::fill(p + right, p + w, background);
+  };
+  // A large picture's first write also faults its memory in: on every core
+  // that goes several times faster.
+  if ((long long)w * h >= 1 << 20) {
+    Parallel::rows(0, h - 1, fillRow);
+  } else {
+    for (int y = 0; y < h; y++)
+      fillRow(y);
   }
   const int frame = fltkToPixel(Fl::get_color(FL_BACKGROUND_COLOR));
   for (int i = 0; i < 4; i++) {
@@ -223,7 +238,11 @@ void Bitmap::blit(Bitmap *dest, int sx, int sy, int dx, int dy, int ww,
 }
 
 void Bitmap::mirror() {
-  for (int y = clip_top; y <= clip_bottom; y++) {
+  mirror(clip_top, clip_bottom);
+}
+
+void Bitmap::mirror(int y1, int y2) {
+  for (int y = y1; y <= y2; y++) {
     int *p = row[y];
     for (int x = clip_left; x < w / 2; x++)
       std::swap(p[x], p[w - 1 - x]);
@@ -231,7 +250,11 @@ void Bitmap::mirror() {
 }
 
 void Bitmap::flip() {
-  for (int y = clip_top; y < h / 2; y++) {
+  flip(clip_top, h / 2 - 1);
+}
+
+void Bitmap::flip(int y1, int y2) {
+  for (int y = y1; y <= y2 && y < h / 2; y++) {
     int *top = row[y];
     int *bottom = row[h - 1 - y];
     for (int x = clip_left; x <= clip_right; x++)
@@ -247,50 +270,9 @@ void Bitmap::invert() {
 }
 
 void Bitmap::scale(Bitmap *dest) {
-  const int sl = clip_left, st = clip_top, sw = clip_w, sh = clip_h;
-  const int dl = dest->clip_left, dt = dest->clip_top;
-  const int dw = dest->clip_w, dh = dest->clip_h;
-  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
-    return;
-  const int *fix = gamma_tables.table_fix;
-  const int *unfix = gamma_tables.table_unfix;
-  const float ystep = (float)sh / (float)dh;
-  const float xstep = (float)sw / (float)dw;
-
-  for (int i = 0; i < dh; i++) {
-    const float fy = i * ystep;
-    const int e = (int)fy;
-    if (st + e >= h - 1)
-      return;
-    const float v = fy - e;
-    const int *upper = row[st + e];
-    const int *lower = e + 1 < sh ? row[st + e + 1] : upper;
-    int *out = dest->row[dt + i] + dl;
-    for (int j = 0; j < dw; j++) {
-      const float fx = j * xstep;
-      const int k = (int)fx;
-      if (sl + k >= w - 1)
-        break;
-      const float u = fx - k;
-      const int left = sl + k;
-      const int right = k + 1 < sw ? left + 1 : left;
-      const int c1 = upper[left], c2 = upper[right];
-      const int c3 = lower[left], c4 = lower[right];
-      const float f1 = (1 - u) * (1 - v), f2 = u * (1 - v);
-      const float f3 = (1 - u) * v, f4 = u * v;
-      int ch[3];
-      for (int n = 0; n < 3; n++) {
-        const int s = n * 8;
-        const int sum =
-            (int)(fix[(c1 >> s) & 0xff] * f1 + fix[(c2 >> s) & 0xff] * f2 +
-                  fix[(c3 >> s) & 0xff] * f3 + fix[(c4 >> s) & 0xff] * f4);
-        ch[n] = unfix[std::min(sum, 65535)];
-      }
-      const int a =
-          (int)(geta(c1) * f1 + geta(c2) * f2 + geta(c3) * f3 + geta(c4) * f4);
-      out[j] = makeRgba(ch[0], ch[1], ch[2], std::min(a, 255));
-    }
-  }
+  const BilinearScale plan(*this, *dest, false);
+  for (int i = 0; i < plan.rows(); i++)
+    plan.row(i);
 }
 
 void Bitmap::pointStretch(Bitmap *dest, int sx, int sy, int sw, int sh, int dx,
@@ -298,63 +280,47 @@ void Bitmap::pointStretch(Bitmap *dest, int sx, int sy, int sw, int sh, int dx,
                           bool bgr) {
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
     return;
-  const int ax = (int)((long double)dw / sw * 256);
-  const int ay = (int)((long double)dh / sh * 256);
-  const int xstep = (int)((long double)sw / dw * 256);
-  const int ystep = (int)((long double)sh / dh * 256);
-
-  if (dx < dest->clip_left) {
-    const int e = dest->clip_left - dx;
-    sx += (e * ax) >> 8;
-    sw -= (e * ax) >> 8;
-    dx = dest->clip_left;
-    dw -= e;
-  }
-  if (dx + dw - overx > dest->clip_right)
-    sw -= ((dx + dw - overx - dest->clip_right) * ax) >> 8;
-  if (dy < dest->clip_top) {
-    const int e = dest->clip_top - dy;
-    sy += (e * ay) >> 8;
-    sh -= (e * ay) >> 8;
-    dy = dest->clip_top;
-    dh -= e;
-  }
-  if (dy + dh - overy > dest->clip_bottom)
-    sh -= ((dy + dh - overy - dest->clip_bottom) * ay) >> 8;
-  if (sw <= 0 || sh <= 0)
+  // Output column x shows source column sx + floor(x * sw / dw), so that all
+  // dw columns are drawn and the last one shows the last source column. The
+  // step is that ratio with 32 fraction bits, rounded up: x * step >> 32 is
+  // then exactly the floor while x * dw stays below 2^32, which every view
+  // meets by far.
+  const uint64_t xstep = (((uint64_t)sw << 32) + (uint64_t)dw - 1) / dw;
+  const uint64_t ystep = (((uint64_t)sh << 32) + (uint64_t)dh - 1) / dh;
+  // The overhang beyond the visible area is not drawn; what is left is
+  // clipped to the destination's clip rectangle.
+  const int x0 = std::max(0, dest->clip_left - dx);
+  const int y0 = std::max(0, dest->clip_top - dy);
+  const int x1 = std::min(dw - std::max(overx, 0), dest->clip_right - dx + 1);
+  const int y1 = std::min(dh - std::max(overy, 0), dest->clip_bottom - dy + 1);
+  if (x0 >= x1 || y0 >= y1)
     return;
-  // The shrink above converts the overhang with the zoom rather than its
-  // inverse, which below 1:1 leaves too wide an output; never write past the
-  // destination whatever the arguments.
-  const int cols = std::min((sw * ax) >> 8, dest->clip_right - dx + 1);
-  const int rows = std::min((sh * ay) >> 8, dest->clip_bottom - dy + 1);
-  if (cols <= 0 || rows <= 0)
-    return;
+  const int cols = x1 - x0;
 
-  int fy = 0;
   int last_src = -1;
-  for (int y = 0; y < rows; y++, fy += ystep) {
-    const int src_y = sy + (fy >> 8);
-    int *out = dest->row[dy + y] + dx;
+  for (int y = y0; y < y1; y++) {
+    const int src_y = sy + (int)(y * ystep >> 32);
+    int *out = dest->row[dy + y] + dx + x0;
     // A row that shows the same source row in the same checkerboard band as
     // the row above is identical to it.
     if (src_y == last_src && (y & 15) != 0) {
-      std::memcpy(out, dest->row[dy + y - 1] + dx, (size_t)cols * sizeof(int));
+      std::memcpy(out, dest->row[dy + y - 1] + dx + x0,
+                  (size_t)cols * sizeof(int));
       continue;
     }
     last_src = src_y;
     const int *src = row[src_y] + sx;
-    if (xstep == 256) {
-      stretchSpan(src, out, cols, y, bgr);
+    if (sw == dw) {
+      stretchSpan(src + x0, out, cols, y, bgr, x0);
       continue;
     }
-    int fx = 0;
+    uint64_t fx = x0 * xstep;
     for (int x = 0; x < cols; x += span) {
       int picked[span];
       const int n = std::min(span, cols - x);
       for (int i = 0; i < n; i++, fx += xstep)
-        picked[i] = src[fx >> 8];
-      stretchSpan(picked, out + x, n, y, bgr, x);
+        picked[i] = src[fx >> 32];
+      stretchSpan(picked, out + x, n, y, bgr, x0 + x);
     }
   }
 }

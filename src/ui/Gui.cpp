@@ -22,6 +22,7 @@
 #include "raster/Bitmap.h"
 #include "raster/Blend.h"
 #include "raster/Pixel.h"
+#include "transform/Transform.h"
 #include "ui/Dialog.h"
 #include "ui/GuiItems.h"
 #include "ui/Images.h"
@@ -135,7 +136,7 @@ void closeCallback(Fl_Widget *, void *) {
     window->hide();
 }
 
-// The effects' entry points take no arguments.
+// The effects' and transforms' entry points take no arguments.
 template <void (*command)()> void fx(Fl_Widget *, void *) {
   command();
 }
@@ -157,11 +158,11 @@ const MenuEntry menu_entries[] = {
     {"&Edit/Clear/Paint Color", Gui::checkClearToPaintColor, false},
     {"&Edit/Clear/Black", Gui::checkClearToBlack, false},
     {"&Edit/Clear/White", Gui::checkClearToWhite, false},
-    {"&Image/Flip &Horizontal", notAvailable, false},
-    {"&Image/Flip &Vertical", notAvailable, true},
-    {"&Image/Resize...", notAvailable, false},
-    {"&Image/Scale...", notAvailable, false},
-    {"&Image/Rotate...", notAvailable, false},
+    {"&Image/Flip &Horizontal", fx<Transform::mirror>, false},
+    {"&Image/Flip &Vertical", fx<Transform::flip>, true},
+    {"&Image/Resize...", fx<Transform::resize>, false},
+    {"&Image/Scale...", fx<Transform::scale>, false},
+    {"&Image/Rotate...", fx<Transform::rotate>, false},
     {"&Palette/&Open...", loadPalette, false},
     {"&Palette/&Save...", savePalette, true},
     {"&Palette/&Create From Image...", notAvailable, false},

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <vector>
 
 #include "Golden.h"
+#include "ProjectFixture.h"
 #include "TestUtil.h"
 #include "app/Project.h"
 #include "fx/FX.h"
+#include "fx/Frame.h"
 #include "paint/Undo.h"
 #include "raster/Bitmap.h"
 #include "raster/Parallel.h"
@@ -13,19 +16,8 @@
 #include "ui/Gui.h"
 
 namespace {
-class FxFrame : public testing::Test {
+class FxFrame : public ProjectTest {
 protected:
-  void SetUp() override {
-    Project::init();
-    Undo::init();
-    Gui::setEscapePoll(nullptr);
-  }
-  void TearDown() override {
-    Gui::setEscapePoll(nullptr);
-    Parallel::setThreads(0);
-    Undo::init();
-  }
-
   static void fillRandom(unsigned seed) {
     TestRandom rnd(seed);
     Bitmap *b = Project::bmp;
@@ -40,11 +32,6 @@ protected:
   }
 };
 
-int polls = 0;
-int esc_at = -1;
-bool escAt() {
-  return ++polls == esc_at;
-}
 } // namespace
 
 TEST_F(FxFrame, InvertTwiceRestoresAndKeepsAlpha) {
@@ -94,9 +81,7 @@ TEST_F(FxFrame, EscLeavesAPrefixAndOneUndoRestores) {
     fillRandom(threads);
     const std::vector<int> before = pixels();
     Bitmap *b = Project::bmp;
-    polls = 0;
-    esc_at = 100;
-    Gui::setEscapePoll(escAt);
+    escapeAt(100);
     FX::invert();
     Gui::setEscapePoll(nullptr);
     b = Project::bmp;
@@ -121,4 +106,24 @@ TEST_F(FxFrame, InvertGolden) {
   Project::replaceImage(goldenInput(37, 23, 5));
   FX::invert();
   EXPECT_TRUE(matchesGolden(*Project::bmp, "invert"));
+}
+
+// An effect that runs out of memory half way leaves the picture as it was
+// and no undo step behind.
+TEST_F(FxFrame, OutOfMemoryPutsThePictureBack) {
+  fillRandom(11);
+  ASSERT_TRUE(Undo::push());
+  Project::bmp->row[70][70] = makeRgb(1, 2, 3);
+  const std::vector<int> before = pixels();
+  ASSERT_TRUE(FX::target());
+  FX::guarded([] {
+    Bitmap *b = FX::bmp;
+    for (int x = b->clip_left; x <= b->clip_right; x++)
+      b->row[100][x] = 0;
+    throw std::bad_alloc();
+  });
+  EXPECT_EQ(pixels(), before);
+  // The one undo step left is the change made before the effect.
+  Undo::pop();
+  EXPECT_NE(Project::bmp->row[70][70], makeRgb(1, 2, 3));
 }

@@ -8,6 +8,7 @@
 
 #include "EngineFixture.h"
 #include "FineAirbrushReference.h"
+#include "TestUtil.h"
 #include "paint/Render.h"
 #include "raster/Math.h"
 #include "raster/Pixel.h"
@@ -15,17 +16,7 @@
 namespace {
 const int black = (int)0xff000000;
 
-// The program's generator, restarted from a value it has just returned, so
-// that a reference can replay the draws a render makes next.
-struct Rng {
-  int seed;
-  int next() {
-    seed = (int)((unsigned)seed ^ ((unsigned)seed << 17));
-    seed ^= seed >> 13;
-    seed = (int)((unsigned)seed ^ ((unsigned)seed << 5));
-    return seed;
-  }
-};
+using Rng = ProgramRandom;
 
 Rng syncRng() {
   return Rng{Math::rnd()};

@@ -1,0 +1,23 @@
+#include "fx/EffectDialog.h"
+
+#include "ui/kit/CheckBox.h"
+#include "ui/kit/InputInt.h"
+
+namespace FX {
+InputInt *addInt(DialogWindow *dialog, int *y, const char *label, int min,
+                 int max, const char *value) {
+  InputInt *input =
+      new InputInt(dialog, 0, *y, 96, 24, label, nullptr, min, max);
+  input->value(value);
+  input->center();
+  *y += 32;
+  return input;
+}
+
+CheckBox *addCheck(DialogWindow *dialog, int *y, const char *label) {
+  CheckBox *box = new CheckBox(dialog, 0, *y, 16, 16, label, nullptr);
+  box->center();
+  *y += 24;
+  return box;
+}
+} // namespace FX
