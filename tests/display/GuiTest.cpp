@@ -23,6 +23,7 @@
 #include "ui/Dialog.h"
 #include "ui/Gui.h"
 #include "ui/GuiItems.h"
+#include "ui/GuiMath.h"
 #include "ui/kit/InputText.h"
 #include "ui/kit/StaticText.h"
 #include "ui/kit/Widget.h"
