@@ -6,10 +6,12 @@ start_xvfb() {
   # The server picks a free display number itself and writes it to fd 3:
   # several test runs on one machine could otherwise choose the same number
   # at once, and the one that lost would go on talking to the other's server.
+  # Without -noreset the server resets whenever its last client leaves,
+  # which on a loaded machine refuses the next test's connection.
   local out n
   out=$(mktemp)
   Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp \
-    3>"$out" >/dev/null 2>&1 &
+    -noreset 3>"$out" >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
     n=$(head -n 1 "$out" 2>/dev/null)

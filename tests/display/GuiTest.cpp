@@ -125,20 +125,28 @@ TEST_F(GuiTest, HeldEscapeKeyCancels) {
 }
 
 // A fully opaque colour and one with alpha 0: the brush takes the colour as
-// given, the markers move to its hue, saturation and value.
+// given, the markers move to its hue, saturation and value: the ring's to
+// trunc(48 + 41 sin a) * 96 + trunc(48 + 41 cos a) for the hue's angle a, the
+// square's to trunc(v / 5.42) * 48 + trunc(s / 5.42).
 TEST_F(GuiTest, UpdateColorMovesTheMarkers) {
-  const int colours[] = {(int)0xff0000ff, (int)0x0000ff00, (int)0xff804020,
-                         (int)0xffffffff, (int)0xff000000};
-  for (int c : colours) {
-    Gui::updateColor(c);
-    EXPECT_EQ(Project::brush->color, c);
-    int h, s, v;
-    Blend::rgbToHsv(getr(c), getg(c), getb(c), &h, &s, &v);
-    EXPECT_EQ(hue->var, Gui::ringVarForHue(h));
-    EXPECT_EQ(satval->var, Gui::squareVarFor(s, v));
-    char hex[16];
-    Gui::formatHexColor(c, hex, sizeof(hex));
-    EXPECT_STREQ(hexcolor->value(), hex);
+  const struct {
+    int colour, ring, square;
+    const char *hex;
+  } cases[] = {
+      {(int)0xff0000ff, 48 * 96 + 89, 47 * 48 + 47, "ff0000"}, // hue 0
+      {(int)0x0000ff00, 83 * 96 + 27, 47 * 48 + 47, "00ff00"}, // hue 512
+      // Hue 939, saturation 191, value 128.
+      {(int)0xff804020, 21 * 96 + 16, 23 * 48 + 35, "204080"},
+      {(int)0xffffffff, 48 * 96 + 89, 47 * 48, "ffffff"},
+      {(int)0xff000000, 48 * 96 + 89, 0, "000000"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.hex);
+    Gui::updateColor(c.colour);
+    EXPECT_EQ(Project::brush->color, c.colour);
+    EXPECT_EQ(hue->var, c.ring);
+    EXPECT_EQ(satval->var, c.square);
+    EXPECT_STREQ(hexcolor->value(), c.hex);
   }
 }
 
@@ -239,15 +247,19 @@ TEST_F(GuiTest, ZoomReadOut) {
 // Clear to transparent stores grey 128 at alpha 0 whatever the blending
 // mode; the other clears blend normally; each is one undo step.
 TEST_F(GuiTest, ClearCommands) {
+  Bitmap *bmp = Project::bmp;
+  const int border = bmp->row[0][0];
+  const int frame = bmp->row[bmp->clip_top - 1][bmp->clip_left];
   Blend::set(Blend::DARKEN);
   Gui::checkClearToTransparent();
   Blend::set(Blend::NORMAL);
-  Bitmap *bmp = Project::bmp;
+  ASSERT_EQ(Project::bmp, bmp);
   for (int y = bmp->clip_top; y <= bmp->clip_bottom; y++)
     for (int x = bmp->clip_left; x <= bmp->clip_right; x++)
       ASSERT_EQ(bmp->row[y][x], 0x00808080);
-  EXPECT_EQ(bmp->row[0][0], Project::bmp->row[0][0]);
-  EXPECT_NE(bmp->row[bmp->clip_top - 1][bmp->clip_left], 0x00808080);
+  // The border and its frame around the picture keep their colours.
+  EXPECT_EQ(bmp->row[0][0], border);
+  EXPECT_EQ(bmp->row[bmp->clip_top - 1][bmp->clip_left], frame);
 
   Gui::checkClearToWhite();
   EXPECT_EQ(Project::bmp->row[100][100], (int)0xffffffff);
@@ -255,6 +267,27 @@ TEST_F(GuiTest, ClearCommands) {
   EXPECT_EQ(Project::bmp->row[100][100], 0x00808080);
   Undo::pop();
   EXPECT_EQ(Project::bmp->row[100][100], (int)0xff000000);
+}
+
+// Undo to a smaller picture keeps the scroll origin inside it, as after a
+// stroke, a 1500 x 1500 New Image scrolled to its far corner, and Ctrl+Z.
+TEST_F(GuiTest, UndoKeepsTheScrollOriginInsideTheRestoredPicture) {
+  Undo::init();
+  Undo::push();
+  Project::newImage(1500, 1500);
+  view->zoomOne();
+  for (int i = 0; i < 30; i++) {
+    view->scroll(0, 64);
+    view->scroll(2, 64);
+  }
+  ASSERT_EQ(view->ox, 1628 - view->w());
+  ASSERT_EQ(view->oy, 1628 - view->h());
+  Undo::pop();
+  EXPECT_EQ(Project::bmp->w, 768);
+  EXPECT_EQ(view->ox, 767);
+  EXPECT_EQ(view->oy, 607);
+  Undo::init();
+  view->zoomOne();
 }
 
 // Leaving the "Smooth" box aside, every accessor starts at its default.
