@@ -1,12 +1,72 @@
-#include "fx/FX.h"
+#include "fx/RotateHue.h"
+
+#include <algorithm>
 
 #include "fx/Effects.h"
-#include "ui/Dialog.h"
+#include "fx/FX.h"
+#include "fx/Frame.h"
+#include "fx/Tonal.h"
+#include "raster/Blend.h"
+#include "raster/Pixel.h"
+#include "ui/kit/CheckBox.h"
+#include "ui/kit/DialogWindow.h"
+#include "ui/kit/InputInt.h"
 
 namespace RotateHue {
-void init() {}
+namespace Items {
+DialogWindow *dialog;
+InputInt *angle;
+CheckBox *preserve_lum;
+Fl_Button *ok;
+Fl_Button *cancel;
+} // namespace Items
+
+void apply(int angle, bool preserve_lum) {
+  // 4.277 hue steps a degree, a little over 1536 / 360: 359 degrees reach
+  // 1535, the last hue.
+  const int offset = (int)(angle * 4.277);
+  Tonal::mapColors([offset, preserve_lum](int c) {
+    int h, s, v;
+    Blend::rgbToHsv(getr(c), getg(c), getb(c), &h, &s, &v);
+    h += offset;
+    if (h > 1535)
+      h -= 1536;
+    int r, g, b;
+    Blend::hsvToRgb(h, s, v, &r, &g, &b);
+    const int q = makeRgba(r, g, b, 0);
+    return preserve_lum ? Blend::keepLum(q, getl(c)) : q;
+  });
+}
+
+void close(Fl_Widget *, void *) {
+  if (!FX::close(Items::dialog))
+    return;
+  int angle = std::clamp(FX::readInt(Items::angle), -359, 359);
+  if (angle < 0)
+    angle += 360;
+  const bool preserve = Items::preserve_lum->value() != 0;
+  FX::guarded([angle, preserve] { apply(angle, preserve); });
+}
+
+void quit(Fl_Widget *, void *) {
+  FX::quit(Items::dialog);
+}
+
+void begin() {
+  Items::dialog->show();
+}
+
+void init() {
+  using namespace Items;
+  dialog = new DialogWindow(256, 0, "Rotate Hue");
+  int y = 8;
+  angle = FX::addInt(dialog, &y, "Angle:", -359, 359, "60");
+  angle->maximum_size(4);
+  preserve_lum = FX::addCheckBox(dialog, &y, "Preserve Luminance");
+  FX::endDialog(dialog, y, &ok, &cancel, close, quit);
+}
 } // namespace RotateHue
 
 void FX::rotateHue() {
-  Dialog::notAvailable();
+  RotateHue::begin();
 }

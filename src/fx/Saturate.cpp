@@ -1,7 +1,35 @@
 #include "fx/FX.h"
+#include "fx/Frame.h"
+#include "fx/Tonal.h"
+#include "raster/Blend.h"
+#include "raster/Pixel.h"
 
-#include "ui/Dialog.h"
+namespace Saturate {
+// Equalizes saturation, but only ever raises it; the hue and the luminance
+// stay.
+void apply() {
+  int cdf[256];
+  Tonal::saturationCdf(FX::bmp, cdf);
+  const double factor = Tonal::cdfFactor(FX::bmp);
+  int raised[256];
+  for (int s = 0; s < 256; s++) {
+    const int eq = (int)(cdf[s] * factor);
+    raised[s] = eq >= s ? eq : s;
+  }
+  Tonal::mapColors([&raised](int c) {
+    int h, s, v;
+    Blend::rgbToHsv(getr(c), getg(c), getb(c), &h, &s, &v);
+    if (s == 0)
+      return c;
+    const int s2 = raised[s];
+    int r, g, b;
+    Blend::hsvToRgb(h, s2, v, &r, &g, &b);
+    const int k = Blend::keepLum(makeRgba(r, g, b, 0), getl(c));
+    return Blend::trans(c, k, 255 - s2);
+  });
+}
+} // namespace Saturate
 
 void FX::saturate() {
-  Dialog::notAvailable();
+  immediate(Saturate::apply);
 }
