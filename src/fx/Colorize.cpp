@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "app/Project.h"
+#include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
 #include "fx/Tonal.h"

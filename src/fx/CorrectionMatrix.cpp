@@ -1,3 +1,4 @@
+#include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
 #include "fx/Tonal.h"

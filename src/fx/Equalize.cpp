@@ -1,3 +1,4 @@
+#include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
 #include "fx/Tonal.h"
@@ -16,12 +17,7 @@ void apply() {
   for (int c = 0; c < 3; c++)
     for (int v = 0; v < 256; v++)
       table[c][v] = (unsigned char)(int)(cdf[c][v] * factor);
-  FX::rows([bmp, &table](int y) {
-    int *p = bmp->row[y];
-    for (int x = bmp->clip_left; x <= bmp->clip_right; x++)
-      p[x] = makeRgba(table[0][getr(p[x])], table[1][getg(p[x])],
-                      table[2][getb(p[x])], geta(p[x]));
-  });
+  Tonal::mapChannels(table);
 }
 } // namespace Equalize
 

@@ -1,39 +1,56 @@
 #include <algorithm>
+#include <cstring>
 
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
+#include "fx/Tonal.h"
 #include "raster/Bitmap.h"
-#include "raster/Pixel.h"
 
 namespace Normalize {
 // Stretches each of red, green and blue on its own to the full 0..255.
 void apply() {
   Bitmap *bmp = FX::bmp;
-  int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+  // The extremes over the row's bytes, sixteen at a time: byte k of a block
+  // is channel k % 4 (alpha's extremes are found and not used).
+  typedef unsigned char Bytes __attribute__((vector_size(16)));
+  Bytes vlo, vhi;
+  for (int k = 0; k < 16; k++) {
+    vlo[k] = 255;
+    vhi[k] = 0;
+  }
+  const int n = 4 * bmp->clip_w;
+  unsigned char lo[16], hi[16];
   for (int y = bmp->clip_top; y <= bmp->clip_bottom; y++) {
-    const int *p = bmp->row[y];
-    for (int x = bmp->clip_left; x <= bmp->clip_right; x++) {
-      const int c[3] = {getr(p[x]), getg(p[x]), getb(p[x])};
-      for (int i = 0; i < 3; i++) {
-        lo[i] = std::min(lo[i], c[i]);
-        hi[i] = std::max(hi[i], c[i]);
-      }
+    const unsigned char *p =
+        (const unsigned char *)(bmp->row[y] + bmp->clip_left);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+      Bytes v;
+      std::memcpy(&v, p + i, 16);
+      vlo = v < vlo ? v : vlo;
+      vhi = v > vhi ? v : vhi;
+    }
+    for (int k = 0; i + k < n; k++) {
+      vlo[k] = std::min(vlo[k], p[i + k]);
+      vhi[k] = std::max(vhi[k], p[i + k]);
     }
   }
-  // A constant channel goes to 0.
-  int table[3][256];
-  for (int i = 0; i < 3; i++) {
-    const double scale = hi[i] > lo[i] ? 255.0 / (hi[i] - lo[i]) : 255.0;
-    for (int v = lo[i]; v <= hi[i]; v++)
-      table[i][v] = (int)((v - lo[i]) * scale);
+  std::memcpy(lo, &vlo, 16);
+  std::memcpy(hi, &vhi, 16);
+  unsigned char table[3][256] = {};
+  for (int c = 0; c < 3; c++) {
+    int min = 255, max = 0;
+    for (int k = c; k < 16; k += 4) {
+      min = std::min(min, (int)lo[k]);
+      max = std::max(max, (int)hi[k]);
+    }
+    // A constant channel goes to 0.
+    const double scale = max > min ? 255.0 / (max - min) : 255.0;
+    for (int v = min; v <= max; v++)
+      table[c][v] = (unsigned char)(int)((v - min) * scale);
   }
-  FX::rows([bmp, &table](int y) {
-    int *p = bmp->row[y];
-    for (int x = bmp->clip_left; x <= bmp->clip_right; x++)
-      p[x] = makeRgba(table[0][getr(p[x])], table[1][getg(p[x])],
-                      table[2][getb(p[x])], geta(p[x]));
-  });
+  Tonal::mapChannels(table);
 }
 } // namespace Normalize
 

@@ -1,6 +1,7 @@
 #include "fx/Tonal.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "raster/Pixel.h"
 
@@ -25,16 +26,37 @@ int saturation(int c) {
   return saturation_table.s[std::max({r, g, b})][std::min({r, g, b})];
 }
 
-void channelCdf(const Bitmap *bmp, int cdf[3][256]) {
-  std::memset(cdf, 0, sizeof(int) * 3 * 256);
+void channelHistogram(const Bitmap *bmp, int hist[3][256]) {
+  // Neighbouring pixels of a photograph often share values; counting odd and
+  // even columns apart keeps one increment from waiting for the last.
+  int part[2][3][256];
+  std::memset(part, 0, sizeof part);
   for (int y = bmp->clip_top; y <= bmp->clip_bottom; y++) {
     const int *p = bmp->row[y];
-    for (int x = bmp->clip_left; x <= bmp->clip_right; x++) {
-      cdf[0][getr(p[x])]++;
-      cdf[1][getg(p[x])]++;
-      cdf[2][getb(p[x])]++;
+    int x = bmp->clip_left;
+    for (; x < bmp->clip_right; x += 2) {
+      const unsigned a = (unsigned)p[x], b = (unsigned)p[x + 1];
+      part[0][0][a & 255]++;
+      part[0][1][a >> 8 & 255]++;
+      part[0][2][a >> 16 & 255]++;
+      part[1][0][b & 255]++;
+      part[1][1][b >> 8 & 255]++;
+      part[1][2][b >> 16 & 255]++;
+    }
+    if (x == bmp->clip_right) {
+      const unsigned a = (unsigned)p[x];
+      part[0][0][a & 255]++;
+      part[0][1][a >> 8 & 255]++;
+      part[0][2][a >> 16 & 255]++;
     }
   }
+  for (int c = 0; c < 3; c++)
+    for (int v = 0; v < 256; v++)
+      hist[c][v] = part[0][c][v] + part[1][c][v];
+}
+
+void channelCdf(const Bitmap *bmp, int cdf[3][256]) {
+  channelHistogram(bmp, cdf);
   for (int c = 0; c < 3; c++)
     for (int v = 1; v < 256; v++)
       cdf[c][v] += cdf[c][v - 1];
@@ -49,6 +71,27 @@ void saturationCdf(const Bitmap *bmp, int cdf[256]) {
   }
   for (int v = 1; v < 256; v++)
     cdf[v] += cdf[v - 1];
+}
+
+bool mapChannels(const unsigned char table[3][256]) {
+  // Red and green together by one look-up in a table of every pair (256 KB,
+  // which stays in the second-level cache), blue by another.
+  std::vector<unsigned> red_green(65536);
+  for (int g = 0; g < 256; g++)
+    for (int r = 0; r < 256; r++)
+      red_green[g << 8 | r] = table[0][r] | (unsigned)table[1][g] << 8;
+  unsigned blue[256];
+  for (int v = 0; v < 256; v++)
+    blue[v] = (unsigned)table[2][v] << 16;
+  Bitmap *bmp = FX::bmp;
+  const unsigned *rg = red_green.data();
+  return FX::rows([bmp, rg, &blue](int y) {
+    unsigned *p = (unsigned *)bmp->row[y];
+    for (int x = bmp->clip_left; x <= bmp->clip_right; x++) {
+      const unsigned c = p[x];
+      p[x] = rg[c & 0xffff] | blue[c >> 16 & 255] | (c & 0xff000000u);
+    }
+  });
 }
 
 double cdfFactor(const Bitmap *bmp) {

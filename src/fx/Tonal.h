@@ -10,6 +10,9 @@
 // with, and the pass that maps every colour of the clip rectangle through a
 // function of red, green and blue.
 namespace Tonal {
+// hist[c][v]: how many pixels of the clip rectangle have the value v in
+// channel c (0 red, 1 green, 2 blue).
+void channelHistogram(const Bitmap *bmp, int hist[3][256]);
 // cdf[c][v]: how many pixels of the clip rectangle have a value of at most v
 // in channel c (0 red, 1 green, 2 blue).
 void channelCdf(const Bitmap *bmp, int cdf[3][256]);
@@ -19,6 +22,11 @@ void saturationCdf(const Bitmap *bmp, int cdf[256]);
 double cdfFactor(const Bitmap *bmp);
 // Blend::rgbToHsv's saturation, by table.
 int saturation(int c);
+
+// Replaces red, green and blue of every pixel of the clip rectangle of
+// FX::bmp by their entries in table, alpha kept, in row bands on every core
+// with progress; false on Esc.
+bool mapChannels(const unsigned char table[3][256]);
 
 // Replaces every pixel of the clip rectangle of FX::bmp by f(pixel) with the
 // pixel's alpha, in row bands on every core with progress; false on Esc. f

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
 #include "fx/Tonal.h"
@@ -11,19 +12,17 @@ namespace ValueStretch {
 // mean is bright: a dark channel hardly moves.
 void apply() {
   Bitmap *bmp = FX::bmp;
-  // Sums of whole numbers stay exact in double precision far beyond any
-  // picture's pixel count.
-  double sum[3] = {0, 0, 0};
-  for (int y = bmp->clip_top; y <= bmp->clip_bottom; y++) {
-    const int *p = bmp->row[y];
-    for (int x = bmp->clip_left; x <= bmp->clip_right; x++) {
-      sum[0] += getr(p[x]);
-      sum[1] += getg(p[x]);
-      sum[2] += getb(p[x]);
-    }
-  }
   int cdf[3][256];
-  Tonal::channelCdf(bmp, cdf);
+  Tonal::channelHistogram(bmp, cdf);
+  // The sums of whole numbers are exact in double precision in any order,
+  // so the means from the histograms are those of summing the pixels.
+  double sum[3] = {0, 0, 0};
+  for (int c = 0; c < 3; c++) {
+    for (int v = 0; v < 256; v++)
+      sum[c] += (double)v * cdf[c][v];
+    for (int v = 1; v < 256; v++)
+      cdf[c][v] += cdf[c][v - 1];
+  }
   const double factor = Tonal::cdfFactor(bmp);
   const double count = (double)bmp->clip_w * bmp->clip_h;
   unsigned char table[3][256];
@@ -35,12 +34,7 @@ void apply() {
           (int)((e * mean + v * (255 - mean)) / 255), 0, 255);
     }
   }
-  FX::rows([bmp, &table](int y) {
-    int *p = bmp->row[y];
-    for (int x = bmp->clip_left; x <= bmp->clip_right; x++)
-      p[x] = makeRgba(table[0][getr(p[x])], table[1][getg(p[x])],
-                      table[2][getb(p[x])], geta(p[x]));
-  });
+  Tonal::mapChannels(table);
 }
 } // namespace ValueStretch
 
