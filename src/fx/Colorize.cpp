@@ -4,6 +4,7 @@
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
+#include "fx/Mix.h"
 #include "fx/Tonal.h"
 #include "paint/Brush.h"
 #include "raster/Blend.h"
@@ -21,7 +22,8 @@ void apply() {
     const int s = s1 * sp / (s1 + sp);
     int r, g, b;
     Blend::hsvToRgb(hp, s, vp, &r, &g, &b);
-    return Blend::colorize(c, makeRgba(r, g, b, 0), 0);
+    // Blend::colorize at transparency 0: Q moved to the pixel's luminance.
+    return Mix::keepLum(makeRgba(r, g, b, 0), getl(c));
   });
 }
 } // namespace Colorize

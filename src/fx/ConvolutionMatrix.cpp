@@ -3,13 +3,13 @@
 #include <FL/Fl_Choice.H>
 
 #include <algorithm>
+#include <cstring>
 
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
+#include "fx/Mix.h"
 #include "fx/Neighbourhood.h"
-#include "raster/Blend.h"
-#include "raster/BlendMix.h"
 #include "raster/Pixel.h"
 #include "ui/kit/CheckBox.h"
 #include "ui/kit/DialogWindow.h"
@@ -26,36 +26,56 @@ Fl_Button *cancel;
 } // namespace Items
 
 namespace {
-// The division truncates toward zero, as C++ does, before the clamp.
-template <int P> inline int convolve(const int *n[3], int xs[3], int shift) {
-  int s = 0;
-  for (int i = 0; i < 3; i++)
-    for (int j = 0; j < 3; j++)
-      s += preset_kernels[P][i][j] * ((n[i][xs[j]] >> shift) & 0xff);
-  return std::clamp(s / preset_divisors[P], 0, 255);
-}
-
-template <int P> inline int convolveLum(const int *n[3], int xs[3]) {
-  int s = 0;
-  for (int i = 0; i < 3; i++)
-    for (int j = 0; j < 3; j++)
-      s += preset_kernels[P][i][j] * getl(n[i][xs[j]]);
-  return std::clamp(s / preset_divisors[P], 0, 255);
-}
-
+// One preset's filter of a row, a chunk at a time: the three rows with the
+// edge column repeated at each end, the filtered colour K of each pixel,
+// then Blend::trans(E, K, t). The division truncates toward zero, as C++
+// does, before the clamp. On colour, bytes are filtered in 16 bits (sums
+// stay within +-16 * 255), alpha among them and then replaced by E's.
 template <int P> void run(int t, bool lum_only) {
   Neighbourhood::filter(FX::bmp, [t, lum_only](const int *up, const int *row,
                                                const int *down, int *out,
                                                int w) {
-    const int *n[3] = {up, row, down};
-    for (int x = 0; x < w; x++) {
-      int xs[3] = {std::max(x - 1, 0), x, std::min(x + 1, w - 1)};
-      const int e = row[x];
-      const int k = lum_only
-                        ? Blend::keepLum(e, convolveLum<P>(n, xs))
-                        : makeRgba(convolve<P>(n, xs, 0), convolve<P>(n, xs, 8),
-                                   convolve<P>(n, xs, 16), geta(e));
-      out[x] = blendMixRgba(e, k, t);
+    enum { CHUNK = 256 };
+    int pad[3][CHUNK + 2], keep[CHUNK];
+    int16_t lum[3][CHUNK + 2];
+    const int *rows[3] = {up, row, down};
+    for (int x0 = 0; x0 < w; x0 += CHUNK) {
+      const int n = std::min((int)CHUNK, w - x0);
+      for (int r = 0; r < 3; r++) {
+        pad[r][0] = rows[r][std::max(x0 - 1, 0)];
+        std::memcpy(pad[r] + 1, rows[r] + x0, sizeof(int) * n);
+        pad[r][n + 1] = rows[r][std::min(x0 + n, w - 1)];
+      }
+      const int *e = row + x0;
+      if (lum_only) {
+        for (int r = 0; r < 3; r++)
+          Mix::luminance(pad[r], lum[r], n + 2);
+        for (int x = 0; x < n; x++) {
+          int s = 0;
+          for (int i = 0; i < 3; i++)
+            for (int j = 0; j < 3; j++)
+              s += preset_kernels[P][i][j] * lum[i][x + j];
+          keep[x] =
+              Mix::keepLum(e[x], std::clamp(s / preset_divisors[P], 0, 255));
+        }
+      } else {
+        const unsigned char *p[3] = {(const unsigned char *)pad[0],
+                                     (const unsigned char *)pad[1],
+                                     (const unsigned char *)pad[2]};
+        unsigned char *k = (unsigned char *)keep;
+        for (int i = 0; i < 4 * n; i++) {
+          int16_t s = 0;
+          for (int r = 0; r < 3; r++)
+            for (int j = 0; j < 3; j++)
+              s = (int16_t)(s + preset_kernels[P][r][j] * p[r][i + 4 * j]);
+          const int16_t v = (int16_t)(s / preset_divisors[P]);
+          k[i] = (unsigned char)(v < 0 ? 0 : v > 255 ? 255 : v);
+        }
+        for (int x = 0; x < n; x++)
+          keep[x] = (int)(((unsigned)keep[x] & 0xffffffu) |
+                          ((unsigned)e[x] & 0xff000000u));
+      }
+      Mix::trans(e, keep, t, out + x0, n);
     }
   });
 }

@@ -1,6 +1,7 @@
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
+#include "fx/Mix.h"
 #include "fx/Tonal.h"
 #include "raster/Blend.h"
 #include "raster/Pixel.h"
@@ -11,7 +12,7 @@ namespace CorrectionMatrix {
 void apply() {
   Tonal::mapColors([](int c) {
     const int r = getr(c), g = getg(c), b = getb(c);
-    return Blend::keepLum(
+    return Mix::keepLum(
         makeRgba(r, (4 * r + 8 * g + b) / 13, (r + 2 * g + 4 * b) / 7, 0),
         getl(c));
   });

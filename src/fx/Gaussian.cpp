@@ -26,7 +26,7 @@
 namespace {
 // Output columns per chunk of the horizontal pass and pixels per chunk
 // handed to emit: the chunk's input and sums stay in the first-level cache.
-enum { CHUNK = 512 };
+using Gaussian::CHUNK;
 
 struct Buffer {
   int16_t *data;

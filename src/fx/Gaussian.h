@@ -10,6 +10,8 @@ class Bitmap;
 // share.
 namespace Gaussian {
 enum { MAX_RADIUS = 100, MAX_TAPS = 2 * MAX_RADIUS + 3 };
+// The most pixels blur hands to emit at once.
+enum { CHUNK = 512 };
 
 // n = 2 radius + 3 integer weights, the truncation of 255 e^(-(i - b)^2 / d)
 // with b = n / 2 and d = b^2 / 2 (integer division); sum is their total.
@@ -36,7 +38,8 @@ struct Divider {
 // the edges clamped, into a temporary image, then the vertical pass over it,
 // each pass under its own progress bar for bmp's height and in row bands on
 // every core. The vertical pass hands the blurred colours of each clip row y
-// to emit(y, x, count, q): q[0..count - 1] are columns clip_left + x on.
+// to emit(y, x, count, q): q[0..count - 1] (count <= CHUNK) are columns
+// clip_left + x on.
 // emit runs on the band's thread and may write only row y of bmp. False on
 // Esc (the bar already gone); Esc in the horizontal pass comes before any
 // emit. The temporary image is allocated before anything else happens

@@ -7,8 +7,8 @@
 #include "fx/FX.h"
 #include "fx/Frame.h"
 #include "fx/Gaussian.h"
+#include "fx/Mix.h"
 #include "raster/Bitmap.h"
-#include "raster/BlendMix.h"
 #include "ui/GuiHooks.h"
 #include "ui/kit/DialogWindow.h"
 #include "ui/kit/InputInt.h"
@@ -33,8 +33,9 @@ void apply(int radius, int blend) {
           std::memcpy(p, q, sizeof(int) * count);
           return;
         }
-        for (int i = 0; i < count; i++)
-          p[i] = blendMixRgba(p[i], q[i], blend);
+        int mixed[Gaussian::CHUNK];
+        Mix::trans(p, q, blend, mixed, count);
+        std::memcpy(p, mixed, sizeof(int) * count);
       });
   if (done)
     Gui::hideProgress();

@@ -5,6 +5,7 @@
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
+#include "fx/Mix.h"
 #include "fx/Tonal.h"
 #include "raster/Blend.h"
 #include "raster/Pixel.h"
@@ -34,7 +35,7 @@ void apply(int angle, bool preserve_lum) {
     int r, g, b;
     Blend::hsvToRgb(h, s, v, &r, &g, &b);
     const int q = makeRgba(r, g, b, 0);
-    return preserve_lum ? Blend::keepLum(q, getl(c)) : q;
+    return preserve_lum ? Mix::keepLum(q, getl(c)) : q;
   });
 }
 

@@ -1,6 +1,7 @@
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
+#include "fx/Mix.h"
 #include "fx/Tonal.h"
 #include "raster/Blend.h"
 #include "raster/Pixel.h"
@@ -25,7 +26,7 @@ void apply() {
     const int s2 = raised[s];
     int r, g, b;
     Blend::hsvToRgb(h, s2, v, &r, &g, &b);
-    const int k = Blend::keepLum(makeRgba(r, g, b, 0), getl(c));
+    const int k = Mix::keepLum(makeRgba(r, g, b, 0), getl(c));
     return Blend::trans(c, k, 255 - s2);
   });
 }

@@ -5,10 +5,9 @@
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
+#include "fx/Mix.h"
 #include "fx/Neighbourhood.h"
 #include "raster/Blend.h"
-#include "raster/BlendMix.h"
-#include "raster/Pixel.h"
 #include "ui/kit/DialogWindow.h"
 #include "ui/kit/InputInt.h"
 
@@ -27,20 +26,34 @@ Fl_Button *cancel;
 void apply(int amount) {
   const int t = (int)(255 - amount * 2.55);
   // FilterMatrix::sharpen weighs the centre 9 and the rest -1: ten times the
-  // centre less the sum of all nine, summed three columns at a time.
+  // centre less the sum of all nine, summed three columns at a time. A chunk
+  // of the row at a time: the luminance of the three rows with the edge
+  // column repeated at each end, the sharpened luminance, then the colours.
   Neighbourhood::filter(FX::bmp, [t](const int *up, const int *row,
                                      const int *down, int *out, int w) {
-    auto column = [&](int x) {
-      return getl(up[x]) + getl(row[x]) + getl(down[x]);
-    };
-    int before = column(0), at = before;
-    for (int x = 0; x < w; x++) {
-      const int after = column(std::min(x + 1, w - 1));
-      const int v = std::clamp(10 * getl(row[x]) - before - at - after, 0, 255);
-      const int e = row[x];
-      out[x] = blendMixRgba(e, Blend::keepLum(e, v), t);
-      before = at;
-      at = after;
+    enum { CHUNK = 256 };
+    int16_t lum[3][CHUNK + 2];
+    int edge[CHUNK + 2], keep[CHUNK];
+    const int *rows[3] = {up, row, down};
+    for (int x0 = 0; x0 < w; x0 += CHUNK) {
+      const int n = std::min((int)CHUNK, w - x0);
+      for (int r = 0; r < 3; r++) {
+        const int *p = rows[r];
+        edge[0] = p[std::max(x0 - 1, 0)];
+        edge[n + 1] = p[std::min(x0 + n, w - 1)];
+        Mix::luminance(p + x0, lum[r] + 1, n);
+        Mix::luminance(edge, lum[r], 1);
+        Mix::luminance(edge + n + 1, lum[r] + n + 1, 1);
+      }
+      const int *e = row + x0;
+      for (int x = 0; x < n; x++) {
+        int sum = 0;
+        for (int r = 0; r < 3; r++)
+          sum += lum[r][x] + lum[r][x + 1] + lum[r][x + 2];
+        const int v = std::clamp(10 * lum[1][x + 1] - sum, 0, 255);
+        keep[x] = Mix::keepLum(e[x], v);
+      }
+      Mix::trans(e, keep, t, out + x0, n);
     }
   });
 }

@@ -8,6 +8,7 @@
 #include "fx/FX.h"
 #include "fx/Frame.h"
 #include "fx/Gaussian.h"
+#include "fx/Mix.h"
 #include "raster/Bitmap.h"
 #include "raster/Blend.h"
 #include "raster/Parallel.h"
@@ -47,7 +48,7 @@ void apply(int radius, double amount, int threshold) {
       const int lb = getl(b[x]);
       const int u = lb - getl(p[x]);
       if (std::abs(u) >= threshold)
-        p[x] = Blend::keepLum(b[x], std::clamp((int)(lb - amount * u), 0, 255));
+        p[x] = Mix::keepLum(b[x], std::clamp((int)(lb - amount * u), 0, 255));
     }
   });
   Gui::hideProgress();
