@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev clang-format
   xvfb xdotool x11-utils imagemagick netpbm libvips-tools
-  desktop-file-utils
+  desktop-file-utils fonts-dejavu-core
 )
 
 missing=()

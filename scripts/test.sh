@@ -43,6 +43,14 @@ build_tree() {
   test "${PIPESTATUS[0]}" -eq 0
 }
 
+echo "== Layers"
+if "$root/scripts/check-layers.sh"; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  status=1
+fi
+
 echo "== Building"
 if ! build_tree "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
   echo "Build failed"

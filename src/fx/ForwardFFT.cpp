@@ -1,7 +1,59 @@
 #include "fx/FX.h"
+#include "fx/Frame.h"
+#include "fx/Spectrum.h"
 
-#include "ui/Dialog.h"
+#include "app/Project.h"
+#include "raster/Bitmap.h"
+#include "raster/Parallel.h"
+#include "raster/Pixel.h"
+#include "ui/GuiHooks.h"
+
+namespace ForwardFFT {
+// The picture becomes its spectrum, twice as wide.
+void apply() {
+  const int w = FX::bmp->clip_w, h = FX::bmp->clip_h;
+  // Everything is allocated before the picture changes.
+  Spectrum::Plane plane(w, h);
+  Project::resizeImage(2 * w, h);
+  Bitmap *bmp = FX::bmp = Project::bmp;
+  const int x0 = bmp->clip_left, y0 = bmp->clip_top;
+
+  Gui::showProgress(3);
+  for (int c = 0; c < 3; c++) {
+    const int shift = 8 * c;
+    Parallel::rows(0, h - 1, [&](int v) {
+      const int *p = bmp->row[y0 + v] + x0;
+      float *re = plane.re.data() + (size_t)v * w;
+      float *im = plane.im.data() + (size_t)v * w;
+      for (int u = 0; u < w; u++) {
+        re[u] = (float)((p[u] >> shift) & 255);
+        im[u] = 0;
+      }
+    });
+    plane.forward();
+    // Row v of the spectrum holds frequency row (v + h/2) mod h.
+    const int keep = ~(255 << shift);
+    Parallel::rows(0, h - 1, [&](int v) {
+      const int fv = (v + h / 2) % h;
+      int *p = bmp->row[y0 + v] + x0;
+      const float *re = plane.re.data() + (size_t)fv * w;
+      const float *im = plane.im.data() + (size_t)fv * w;
+      for (int x = 0; x < w; x++) {
+        const int u = (x + w / 2) % w;
+        const int m = Spectrum::magnitudeCode(re[u], im[u]);
+        const int ph = Spectrum::phaseCode(re[u], im[u]);
+        p[x] = (p[x] & keep) | m << shift | (int)0xff000000;
+        p[x + w] = (p[x + w] & keep) | ph << shift | (int)0xff000000;
+      }
+    });
+    if (Gui::updateProgress(c) < 0)
+      return;
+  }
+  Gui::hideProgress();
+}
+} // namespace ForwardFFT
 
 void FX::forwardFFT() {
-  Dialog::notAvailable();
+  if (Spectrum::sizesAccepted())
+    immediate(ForwardFFT::apply);
 }

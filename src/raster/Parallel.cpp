@@ -12,6 +12,7 @@
 
 namespace {
 int forced_threads = 0;
+thread_local int worker_index = 0;
 
 int defaultThreads() {
   if (const char *env = std::getenv("PELMORA_THREADS")) {
@@ -46,7 +47,8 @@ struct Run {
 
   // A band once taken is always finished, so that the bands done are the
   // first ones, however the stop falls.
-  void worker() {
+  void worker(int index) {
+    worker_index = index;
     std::unique_lock<std::mutex> hold(lock);
     for (;;) {
       may_take.wait(hold, [this] {
@@ -103,7 +105,7 @@ int rows(int first, int last, const std::function<void(int y)> &work,
   std::vector<std::thread> pool;
   try {
     for (int i = 0; i < wanted; i++)
-      pool.emplace_back(&Run::worker, &run);
+      pool.emplace_back(&Run::worker, &run, i);
   } catch (const std::system_error &) {
     // Fewer threads than asked for still give the same rows.
   }
@@ -139,5 +141,9 @@ int rows(int first, int last, const std::function<void(int y)> &work,
 
 void rows(int first, int last, const std::function<void(int y)> &work) {
   rows(first, last, work, [](int) { return true; });
+}
+
+int worker() {
+  return worker_index;
 }
 } // namespace Parallel

@@ -13,6 +13,7 @@
 #include "canvas/View.h"
 #include "palette/Palette.h"
 #include "raster/Bitmap.h"
+#include "ui/Editor.h"
 #include "ui/Gui.h"
 #include "ui/Images.h"
 #include "ui/kit/CheckBox.h"
@@ -280,6 +281,7 @@ void init() {
   PngOptions::init();
   NewImage::init();
   MakePalette::init();
+  Editor::init();
   Message::init();
   Choice::init();
 }
@@ -326,7 +328,7 @@ void makePalette() {
 }
 
 void editor() {
-  notAvailable();
+  Editor::begin();
 }
 
 void notAvailable() {

@@ -22,12 +22,6 @@ namespace {
 // Radians per hue step: 6.2832 / 1536.
 const double hue_angle = 0.004090611979166666;
 
-int hsvPixel(int h, int s, int v) {
-  int r, g, b;
-  Blend::hsvToRgb(h, s, v, &r, &g, &b);
-  return makeRgb(r, g, b);
-}
-
 void showHex(int pixel) {
   char s[16];
   Gui::formatHexColor(pixel, s, sizeof(s));
@@ -46,7 +40,7 @@ void drawRing(float angle) {
     const float c = std::cos(a), s = std::sin(a);
     const int x1 = (int)(48 + 44 * c), y1 = (int)(48 + 44 * s);
     const int x2 = (int)(48 + 38 * c), y2 = (int)(48 + 38 * s);
-    const int color = hsvPixel(i, 255, 255);
+    const int color = Gui::hsvPixel(i, 255, 255);
     // Two lines a pixel apart leave no gaps between neighbouring spokes.
     ring->line(x1, y1, x2, y2, color, 0);
     ring->line(x1 + 1, y1, x2 + 1, y2, color, 0);
@@ -74,8 +68,8 @@ void drawSquare(int h) {
   square->clear((int)0xff000000);
   for (int y = 0; y < 48; y++)
     for (int x = 0; x < 48; x++)
-      square->setpixelSolid(x, y, hsvPixel(h, (int)(x * 5.43), (int)(y * 5.43)),
-                            0);
+      square->setpixelSolid(
+          x, y, Gui::hsvPixel(h, (int)(x * 5.43), (int)(y * 5.43)), 0);
   int x1, x2, y1, y2;
   markerSpan(satval->var % 48, &x1, &x2);
   markerSpan(satval->var / 48, &y1, &y2);
@@ -151,13 +145,15 @@ void checkHexColor(Fl_Widget *, void *) {
   showHex(Project::brush->color);
 }
 
-void checkPalette(Fl_Widget *, void *) {
+void checkPalette(Fl_Widget *w, void *) {
+  // The panel's swatch grid, or the palette editor's.
+  Widget *grid = w ? static_cast<Widget *>(w) : palette;
   const int n = Project::palette->max;
-  const int step = palette->stepx;
+  const int step = grid->stepx;
   if (n <= 0 || step <= 0)
     return;
-  const int cols = palette->w() / step;
-  int i = palette->var;
+  const int cols = grid->w() / step;
+  int i = grid->var;
   const int last_row = (n - 1) / cols;
   if (i / cols > last_row)
     i = last_row * cols + i % cols;
@@ -165,8 +161,7 @@ void checkPalette(Fl_Widget *, void *) {
   // the one read.
   if (i >= n)
     i = n - 1;
-  palette->var = i;
-  updateColor(
-      palette->bitmap->getpixel(i % cols * step + 1, i / cols * step + 1));
+  grid->var = i;
+  updateColor(grid->bitmap->getpixel(i % cols * step + 1, i / cols * step + 1));
 }
 } // namespace Gui

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "raster/Blend.h"
 #include "raster/Pixel.h"
 
 namespace Gui {
@@ -11,6 +12,12 @@ namespace {
 // Radians per hue step: 6.2832 / 1536.
 const double hue_angle = 0.004090611979166666;
 } // namespace
+
+int hsvPixel(int h, int s, int v) {
+  int r, g, b;
+  Blend::hsvToRgb(h, s, v, &r, &g, &b);
+  return makeRgb(r, g, b);
+}
 
 int ringHue(int ring_var) {
   const int dx = ring_var % 96 - 48;

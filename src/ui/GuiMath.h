@@ -24,6 +24,9 @@ bool parseHexColor(const char *text, int *pixel);
 // The lower-case RRGGBB text of a pixel (alpha ignored).
 void formatHexColor(int pixel, char *text, size_t size);
 
+// The opaque pixel of hue h (0..1535), saturation s and value v (0..255).
+int hsvPixel(int h, int s, int v);
+
 // The zoom factor as the top bar shows it.
 void formatZoom(float zoom, char *text, size_t size);
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "Program.h"
 #include "app/Project.h"
 #include "canvas/View.h"
 #include "paint/Brush.h"
@@ -30,11 +31,7 @@ namespace {
 class BusyTest : public testing::Test {
 public:
   static void SetUpTestSuite() {
-    fl_open_display();
-    Project::init();
-    Undo::init();
-    Dialog::init();
-    Gui::init();
+    startProgram();
     Gui::show();
     for (int i = 0; i < 50 && !window->shown(); i++)
       Fl::wait(0.05);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Program.h"
 #include "app/Project.h"
 #include "canvas/View.h"
 #include "paint/Brush.h"
@@ -32,13 +33,7 @@ namespace {
 // The main window is built once for the whole program, as at start-up.
 class GuiTest : public testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    fl_open_display();
-    Project::init();
-    Undo::init();
-    Dialog::init();
-    Gui::init();
-  }
+  static void SetUpTestSuite() { startProgram(); }
   void TearDown() override { Gui::setEscapePoll(nullptr); }
 };
 

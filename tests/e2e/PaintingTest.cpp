@@ -1,23 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <set>
-#include <utility>
-
 #include "App.h"
 #include "Layout.h"
+#include "Picture.h"
 #include "Ui.h"
 #include "raster/Map.h"
 
-// Painting with the mouse in the real window, checked on the image's pixels:
-// at 1:1 from the origin the canvas shows picture pixel (x, y) at view
-// position (64 + x, 64 + y), and opaque pixels appear exactly.
+// Painting with the mouse in the real window, checked on the image's pixels.
 namespace {
 const unsigned red = rgb(255, 0, 0), green = rgb(0, 255, 0);
-const int pic_x = view_x + 64, pic_y = view_y + 64;
-// The part of the picture the 528 x 472 view shows.
-const int pic_w = 528 - 64, pic_h = 472 - 64;
-
-typedef std::set<std::pair<int, int>> Cells;
 
 // The cells a coverage-map shape sets, in picture coordinates.
 template <typename Draw> Cells cellsOf(Draw draw) {
@@ -28,16 +19,6 @@ template <typename Draw> Cells cellsOf(Draw draw) {
   for (int y = 0; y < pic_h; y++)
     for (int x = 0; x < pic_w; x++)
       if (map.row[y][x])
-        cells.insert({x, y});
-  return cells;
-}
-
-// The picture pixels that are not black.
-Cells painted(const Shot &s) {
-  Cells cells;
-  for (int y = 0; y < pic_h; y++)
-    for (int x = 0; x < pic_w; x++)
-      if (s.at(pic_x + x, pic_y + y) != black)
         cells.insert({x, y});
   return cells;
 }

@@ -33,7 +33,8 @@ unsigned envSeed() {
 }
 
 const char *const dialogs[] = {"Not Available", "About",      "New Image",
-                               "Quit",          "File Error", "Create Palette"};
+                               "Quit",          "File Error", "Create Palette",
+                               "Palette Editor"};
 
 class Monkey {
 public:

@@ -1,0 +1,21 @@
+#ifndef PELMORA_DISPLAY_PROGRAM_H
+#define PELMORA_DISPLAY_PROGRAM_H
+
+#include <FL/Fl.H>
+
+#include "app/Project.h"
+#include "paint/Undo.h"
+#include "ui/Dialog.h"
+#include "ui/Gui.h"
+
+// Builds the project, the dialogs and the main window once for the test
+// process, in the order of start-up.
+inline void startProgram() {
+  fl_open_display();
+  Project::init();
+  Undo::init();
+  Dialog::init();
+  Gui::init();
+}
+
+#endif

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "App.h"
+#include "Layout.h"
+#include "Picture.h"
+#include "Ui.h"
+
+// The text tool with a real font (DejaVu, through fontconfig), real clicks
+// and real typing, checked on the picture's pixels at 1:1 from the origin.
+namespace {
+const unsigned red = rgb(255, 0, 0);
+
+struct Box {
+  int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
+  int w() const { return x2 - x1 + 1; }
+  int h() const { return y2 - y1 + 1; }
+};
+
+Box boxOf(const Cells &cells) {
+  Box b;
+  for (const auto &c : cells) {
+    b.x1 = std::min(b.x1, c.first);
+    b.x2 = std::max(b.x2, c.first);
+    b.y1 = std::min(b.y1, c.second);
+    b.y2 = std::max(b.y2, c.second);
+  }
+  return b;
+}
+
+class TextTool : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(app.window());
+    typeText(app, hex_x + 32, hex_y + 12, "ff0000");
+    int x, y;
+    toolCell(4, &x, &y);
+    app.click(x, y);
+    app.settle(1);
+  }
+
+  // Shows the preview at picture position (x, y) and returns its cells.
+  Cells preview(int x, int y) {
+    app.moveTo(pic_x + x - 1, pic_y + y);
+    app.moveTo(pic_x + x, pic_y + y);
+    bool ok;
+    const Shot s =
+        app.waitFor([](const Shot &s) { return !painted(s).empty(); }, &ok);
+    EXPECT_TRUE(ok);
+    return painted(app.settle());
+  }
+
+  // Clicks where the pointer is. The toolkit follows the release with a
+  // motion event, which draws the outline over the stamp again; Esc takes
+  // it away.
+  void stamp() {
+    app.press(1);
+    app.release(1);
+    app.settle(1);
+    app.key("Escape");
+  }
+
+  App app;
+};
+} // namespace
+
+// With "Smooth" off, the stamp paints exactly the outline's cells in the
+// paint colour, where the outline was.
+TEST_F(TextTool, StampLandsOnThePreview) {
+  app.click(48 + 56, 64 + 284 + 8); // "Smooth" off
+  const Cells outline = preview(200, 150);
+  const Box box = boxOf(outline);
+  // "Text" at 12 pixels, centred on the pointer.
+  EXPECT_GT(outline.size(), 40u);
+  EXPECT_GE(box.w(), 18);
+  EXPECT_LE(box.w(), 40);
+  EXPECT_GE(box.h(), 7);
+  EXPECT_LE(box.h(), 14);
+  EXPECT_NEAR((box.x1 + box.x2) / 2, 200, 4);
+  EXPECT_NEAR((box.y1 + box.y2) / 2, 150, 6);
+
+  stamp();
+  const auto first = *outline.begin();
+  bool ok;
+  app.waitFor(
+      [&](const Shot &s) {
+        return s.at(pic_x + first.first, pic_y + first.second) == red;
+      },
+      &ok);
+  const Shot s = app.settle();
+  s.save("text-stamp");
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(painted(s), outline);
+  for (const auto &c : outline)
+    ASSERT_EQ(s.at(pic_x + c.first, pic_y + c.second), red);
+}
+
+// The size and the text typed in the panel change the next preview; with
+// "Smooth" on the stamp's glyph edges are partly painted.
+TEST_F(TextTool, PanelChangesTheNextPreviewAndSmoothBlendsEdges) {
+  const Box small = boxOf(preview(200, 150));
+  app.moveTo(300, 580);
+  typeText(app, 88 + 32, 284 + 12, "24");
+  const Box large = boxOf(preview(200, 150));
+  EXPECT_GT(large.h(), small.h() + 5);
+  EXPECT_GT(large.w(), small.w() + 10);
+
+  app.moveTo(300, 580);
+  typeText(app, 56 + 48, 316 + 12, "TextTextText");
+  const Box wide = boxOf(preview(200, 150));
+  EXPECT_GT(wide.w(), large.w() * 2);
+
+  stamp();
+  bool ok;
+  app.waitFor(
+      [&](const Shot &s) {
+        for (const auto &c : painted(s))
+          if (s.at(pic_x + c.first, pic_y + c.second) == red)
+            return true;
+        return false;
+      },
+      &ok);
+  const Shot s = app.settle();
+  s.save("text-stamp-smooth");
+  ASSERT_TRUE(ok);
+  int full = 0, partial = 0;
+  for (const auto &c : painted(s)) {
+    const unsigned p = s.at(pic_x + c.first, pic_y + c.second);
+    ASSERT_EQ(p & 0xffff, 0u) << "only red is painted";
+    (p == red ? full : partial)++;
+  }
+  EXPECT_GT(full, 30);
+  EXPECT_GT(partial, 30);
+}
