@@ -15,19 +15,35 @@
 #                         vips gaussblur S
 #   sharpen               ours: Sharpen, the 3 x 3 kernel 9 / -1 on luminance;
 #                         convert/gm -convolve with the same kernel on each
-#                         channel; vips conv with it (integer precision)
+#                         channel; vips_conv with it (integer precision)
 #   unsharp mask          ours: radius 3 (sigma 2), amount 1.5, threshold 0,
 #                         on luminance; convert/gm -unsharp 0x2+1.5+0 on each
-#                         channel; vips sharpen --sigma 2 --m1 1.5 --m2 1.5
-#                         --x1 0 (on the L of LabS)
+#                         channel; vips_sharpen sigma 2, m1 = m2 = 1.5, x1 0
+#                         (on the L of LabS)
 #
-# Files are taken out: the other programs read a memory-mapped picture in
-# their own cache format (.mpc, .v) from /dev/shm, and the time of the same
-# command without the operation (ImageMagick and GraphicsMagick writing to
-# null:, vips copying to its own format) is subtracted. Ours is the effect
-# alone from the Google Benchmark cases, with the picture put back between
-# runs untimed. Ratio = their time over ours (above 1: we are faster).
+# Files are taken out. ImageMagick and GraphicsMagick read a memory-mapped
+# picture in their own cache format (.mpc) from /dev/shm and write to null:,
+# and the time of the same command without the operation is subtracted.
+# libvips runs in memory (bench/helper/VipsTime.cpp, built here against the
+# installed libvips): the picture is copied to memory first and each run
+# computes the whole result into memory. Ours is the effect alone from the
+# Google Benchmark cases, with the picture put back between runs untimed.
+# Ratio = their time over ours (above 1: we are faster).
 set -eu
+
+# The other programs, and libvips' headers for the timing helper.
+need=()
+for p in graphicsmagick imagemagick libvips-dev libvips-tools g++ pkg-config; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+    need+=("$p")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq \
+    --no-install-recommends "${need[@]}"
+fi
 
 build=${1:-build}
 runs=${2:-3}
@@ -51,7 +67,8 @@ mkdir "$work/gm"
 "$convert" "$work/photo.ppm" "$work/photo.mpc"
 "$gm" convert "$work/photo.ppm" "$work/gm/photo.mpc"
 "$vips" copy "$work/photo.ppm" "$work/photo.v"
-printf '3 3 1 0\n-1 -1 -1\n-1 9 -1\n-1 -1 -1\n' >"$work/sharpen.mat"
+g++ -O2 "$(dirname "$0")/helper/VipsTime.cpp" $(pkg-config --cflags --libs vips) \
+  -o "$work/vips_time"
 
 # Median wall time in milliseconds of running "$@" $runs times.
 median_ms() {
@@ -96,10 +113,9 @@ for job in blur2 blur20 sharpen unsharp; do
   blur20) case_=GaussianBlur39 im=(-blur 0x20) v=(gaussblur 20) ;;
   sharpen)
     case_=Sharpen im=(-convolve "-1,-1,-1,-1,9,-1,-1,-1,-1")
-    v=(conv --precision integer) ;;
+    v=(conv3x3 -1 -1 -1 -1 9 -1 -1 -1 -1) ;;
   unsharp)
-    case_=UnsharpMask im=(-unsharp 0x2+1.5+0)
-    v=(sharpen --sigma 2 --m1 1.5 --m2 1.5 --x1 0) ;;
+    case_=UnsharpMask im=(-unsharp 0x2+1.5+0) v=(sharpen 2 1.5 1.5) ;;
   esac
   for threads in 1 all; do
     if [ "$threads" = 1 ]; then
@@ -114,13 +130,7 @@ for job in blur2 blur20 sharpen unsharp; do
     magick=$(net_ms "$convert" "$work/photo.mpc" "${im[@]}" null:)
     base=("$gm" convert "$work/gm/photo.mpc" null:)
     gmt=$(net_ms "$gm" convert "$work/gm/photo.mpc" "${im[@]}" null:)
-    base=("$vips" copy "$work/photo.v" "$work/out.v")
-    if [ "$job" = sharpen ]; then
-      vt=$(net_ms "$vips" conv "$work/photo.v" "$work/out.v" "$work/sharpen.mat" \
-        --precision integer)
-    else
-      vt=$(net_ms "$vips" "${v[0]}" "$work/photo.v" "$work/out.v" "${v[@]:1}")
-    fi
+    vt=$("$work/vips_time" "$work/photo.v" "$runs" "${v[@]}")
     printf '%-14s %-7s %9s %11s %6sx %11s %6sx %11s %6sx\n' "$job" "$threads" \
       "$ours" "$magick" "$(ratio "$magick" "$ours")" "$gmt" \
       "$(ratio "$gmt" "$ours")" "$vt" "$(ratio "$vt" "$ours")"

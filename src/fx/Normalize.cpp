@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "fx/Effects.h"
 #include "fx/FX.h"
@@ -11,33 +12,41 @@ namespace Normalize {
 // Stretches each of red, green and blue on its own to the full 0..255.
 void apply() {
   Bitmap *bmp = FX::bmp;
-  // The extremes over the row's bytes, sixteen at a time: byte k of a block
-  // is channel k % 4 (alpha's extremes are found and not used).
+  // The extremes over each row's bytes, sixteen at a time: byte k of a
+  // block is channel k % 4 (alpha's extremes are found and not used).
   typedef unsigned char Bytes __attribute__((vector_size(16)));
-  Bytes vlo, vhi;
+  struct Extremes {
+    Bytes lo, hi;
+  };
+  Extremes init;
   for (int k = 0; k < 16; k++) {
-    vlo[k] = 255;
-    vhi[k] = 0;
+    init.lo[k] = 255;
+    init.hi[k] = 0;
   }
-  const int n = 4 * bmp->clip_w;
+  const std::vector<Extremes> parts =
+      Tonal::gather(bmp, init, [](Extremes &e, const int *row, int w) {
+        const unsigned char *p = (const unsigned char *)row;
+        const int n = 4 * w;
+        int i = 0;
+        for (; i + 16 <= n; i += 16) {
+          Bytes v;
+          std::memcpy(&v, p + i, 16);
+          e.lo = v < e.lo ? v : e.lo;
+          e.hi = v > e.hi ? v : e.hi;
+        }
+        for (int k = 0; i + k < n; k++) {
+          e.lo[k] = std::min(e.lo[k], p[i + k]);
+          e.hi[k] = std::max(e.hi[k], p[i + k]);
+        }
+      });
   unsigned char lo[16], hi[16];
-  for (int y = bmp->clip_top; y <= bmp->clip_bottom; y++) {
-    const unsigned char *p =
-        (const unsigned char *)(bmp->row[y] + bmp->clip_left);
-    int i = 0;
-    for (; i + 16 <= n; i += 16) {
-      Bytes v;
-      std::memcpy(&v, p + i, 16);
-      vlo = v < vlo ? v : vlo;
-      vhi = v > vhi ? v : vhi;
+  std::memset(lo, 255, sizeof lo);
+  std::memset(hi, 0, sizeof hi);
+  for (const Extremes &e : parts)
+    for (int k = 0; k < 16; k++) {
+      lo[k] = std::min(lo[k], e.lo[k]);
+      hi[k] = std::max(hi[k], e.hi[k]);
     }
-    for (int k = 0; i + k < n; k++) {
-      vlo[k] = std::min(vlo[k], p[i + k]);
-      vhi[k] = std::max(vhi[k], p[i + k]);
-    }
-  }
-  std::memcpy(lo, &vlo, 16);
-  std::memcpy(hi, &vhi, 16);
   unsigned char table[3][256] = {};
   for (int c = 0; c < 3; c++) {
     int min = 255, max = 0;

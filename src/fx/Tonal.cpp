@@ -29,30 +29,32 @@ int saturation(int c) {
 void channelHistogram(const Bitmap *bmp, int hist[3][256]) {
   // Neighbouring pixels of a photograph often share values; counting odd and
   // even columns apart keeps one increment from waiting for the last.
-  int part[2][3][256];
-  std::memset(part, 0, sizeof part);
-  for (int y = bmp->clip_top; y <= bmp->clip_bottom; y++) {
-    const int *p = bmp->row[y];
-    int x = bmp->clip_left;
-    for (; x < bmp->clip_right; x += 2) {
-      const unsigned a = (unsigned)p[x], b = (unsigned)p[x + 1];
-      part[0][0][a & 255]++;
-      part[0][1][a >> 8 & 255]++;
-      part[0][2][a >> 16 & 255]++;
-      part[1][0][b & 255]++;
-      part[1][1][b >> 8 & 255]++;
-      part[1][2][b >> 16 & 255]++;
-    }
-    if (x == bmp->clip_right) {
-      const unsigned a = (unsigned)p[x];
-      part[0][0][a & 255]++;
-      part[0][1][a >> 8 & 255]++;
-      part[0][2][a >> 16 & 255]++;
-    }
-  }
-  for (int c = 0; c < 3; c++)
-    for (int v = 0; v < 256; v++)
-      hist[c][v] = part[0][c][v] + part[1][c][v];
+  struct Counts {
+    int n[2][3][256];
+  };
+  const std::vector<Counts> parts =
+      gather(bmp, Counts{}, [](Counts &c, const int *row, int w) {
+        const unsigned *p = (const unsigned *)row;
+        int x = 0;
+        for (; x + 1 < w; x += 2) {
+          c.n[0][0][p[x] & 255]++;
+          c.n[0][1][p[x] >> 8 & 255]++;
+          c.n[0][2][p[x] >> 16 & 255]++;
+          c.n[1][0][p[x + 1] & 255]++;
+          c.n[1][1][p[x + 1] >> 8 & 255]++;
+          c.n[1][2][p[x + 1] >> 16 & 255]++;
+        }
+        if (x < w) {
+          c.n[0][0][p[x] & 255]++;
+          c.n[0][1][p[x] >> 8 & 255]++;
+          c.n[0][2][p[x] >> 16 & 255]++;
+        }
+      });
+  std::memset(hist, 0, sizeof(int) * 3 * 256);
+  for (const Counts &c : parts)
+    for (int ch = 0; ch < 3; ch++)
+      for (int v = 0; v < 256; v++)
+        hist[ch][v] += c.n[0][ch][v] + c.n[1][ch][v];
 }
 
 void channelCdf(const Bitmap *bmp, int cdf[3][256]) {
@@ -63,12 +65,18 @@ void channelCdf(const Bitmap *bmp, int cdf[3][256]) {
 }
 
 void saturationCdf(const Bitmap *bmp, int cdf[256]) {
+  struct Counts {
+    int n[256];
+  };
+  const std::vector<Counts> parts =
+      gather(bmp, Counts{}, [](Counts &c, const int *row, int w) {
+        for (int x = 0; x < w; x++)
+          c.n[saturation(row[x])]++;
+      });
   std::memset(cdf, 0, sizeof(int) * 256);
-  for (int y = bmp->clip_top; y <= bmp->clip_bottom; y++) {
-    const int *p = bmp->row[y];
-    for (int x = bmp->clip_left; x <= bmp->clip_right; x++)
-      cdf[saturation(p[x])]++;
-  }
+  for (const Counts &c : parts)
+    for (int v = 0; v < 256; v++)
+      cdf[v] += c.n[v];
   for (int v = 1; v < 256; v++)
     cdf[v] += cdf[v - 1];
 }

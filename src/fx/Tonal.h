@@ -2,14 +2,37 @@
 #define PELMORA_FX_TONAL_H
 
 #include <cstring>
+#include <vector>
 
 #include "fx/Frame.h"
 #include "raster/Bitmap.h"
+#include "raster/Parallel.h"
 
 // What the tonal effects share: the cumulative histograms they equalize
 // with, and the pass that maps every colour of the clip rectangle through a
 // function of red, green and blue.
 namespace Tonal {
+// Statistics over the clip rectangle of bmp in row bands on every core:
+// each worker gathers into its own copy of init, f(state, row, width) for
+// each row it is given, and the copies come back to be merged. Merging by
+// sums of whole numbers, minima or maxima gives the same for every thread
+// count. Counts start from an allocation made here, before any row.
+template <class State, class F>
+std::vector<State> gather(const Bitmap *bmp, const State &init, const F &f) {
+  struct alignas(64) Part {
+    State state;
+  };
+  std::vector<Part> parts(Parallel::threads(), Part{init});
+  Parallel::rows(bmp->clip_top, bmp->clip_bottom, [&](int y) {
+    f(parts[Parallel::worker()].state, bmp->row[y] + bmp->clip_left,
+      bmp->clip_w);
+  });
+  std::vector<State> states;
+  for (const Part &p : parts)
+    states.push_back(p.state);
+  return states;
+}
+
 // hist[c][v]: how many pixels of the clip rectangle have the value v in
 // channel c (0 red, 1 green, 2 blue).
 void channelHistogram(const Bitmap *bmp, int hist[3][256]);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "Program.h"
 #include "app/Project.h"
 #include "fx/ConvolutionMatrix.h"
 #include "fx/FX.h"
@@ -30,7 +31,7 @@ namespace {
 class FxDialog : public testing::Test {
 protected:
   static void SetUpTestSuite() {
-    fl_open_display();
+    startProgram();
     static bool built = false;
     if (!built)
       FX::init();

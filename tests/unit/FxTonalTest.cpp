@@ -230,21 +230,28 @@ TEST_F(FxTonal, ColorizeWithGreyAndOnGrey) {
   EXPECT_LE(std::abs(getg(c) - getb(c)), 1) << rgba(c);
 }
 
+// The statistics are gathered in row bands too: the same pictures for every
+// thread count.
 TEST_F(FxTonal, Goldens) {
   const struct {
     const char *name;
     void (*run)();
-  } effects[] = {{"equalize", FX::equalize},
+  } effects[] = {{"normalize", FX::normalize},
+                 {"equalize", FX::equalize},
                  {"value-stretch", FX::valueStretch},
                  {"desaturate", FX::desaturate},
                  {"correction-matrix", FX::correctionMatrix},
                  {"rotate-hue-60", [] { RotateHue::apply(60, false); }},
                  {"colorize", FX::colorize}};
-  for (const auto &e : effects) {
-    Project::replaceImage(goldenInput(37, 23, 5));
-    Project::brush->color = makeRgb(230, 120, 20);
-    FX::target();
-    e.run();
-    EXPECT_TRUE(matchesGolden(*Project::bmp, e.name));
+  for (int threads : {1, 2, 3, 0}) {
+    Parallel::setThreads(threads);
+    for (const auto &e : effects) {
+      Project::replaceImage(goldenInput(37, 23, 5));
+      Project::brush->color = makeRgb(230, 120, 20);
+      FX::target();
+      e.run();
+      EXPECT_TRUE(matchesGolden(*Project::bmp, e.name))
+          << threads << " threads";
+    }
   }
 }
