@@ -83,26 +83,9 @@ template <int P> void run(int t, bool lum_only) {
 
 void apply(int amount, int preset, bool lumOnly) {
   const int t = (int)(255 - amount * 2.55);
-  switch (std::clamp(preset, 0, PRESETS - 1)) {
-  case 0:
-    run<0>(t, lumOnly);
-    break;
-  case 1:
-    run<1>(t, lumOnly);
-    break;
-  case 2:
-    run<2>(t, lumOnly);
-    break;
-  case 3:
-    run<3>(t, lumOnly);
-    break;
-  case 4:
-    run<4>(t, lumOnly);
-    break;
-  default:
-    run<5>(t, lumOnly);
-    break;
-  }
+  static void (*const runs[PRESETS])(int, bool) = {run<0>, run<1>, run<2>,
+                                                   run<3>, run<4>, run<5>};
+  runs[std::clamp(preset, 0, PRESETS - 1)](t, lumOnly);
 }
 
 void close(Fl_Widget *, void *) {

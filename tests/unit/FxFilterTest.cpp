@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "FxFixture.h"
 #include "FxReference.h"
 #include "Golden.h"
 #include "TestUtil.h"
@@ -23,49 +24,10 @@
 // The convolution filters: exact numbers from their rules, the fast passes
 // against the plain transcription in FxReference.h, Esc.
 namespace {
-class FxFilter : public testing::Test {
+class FxFilter : public FxTest {
 protected:
-  void SetUp() override {
-    Project::init();
-    Undo::init();
-    Gui::setEscapePoll(nullptr);
-  }
-  void TearDown() override {
-    Gui::setEscapePoll(nullptr);
-    Parallel::setThreads(0);
-    Undo::init();
-  }
-
   static void install(int w, int h, int c) {
-    Bitmap *b = new Bitmap(w, h, Project::overscroll);
-    b->rectfill(b->clip_left, b->clip_top, b->clip_right, b->clip_bottom, c, 0);
-    Project::replaceImage(b);
-  }
-
-  static std::vector<int> pixels() {
-    Bitmap *b = Project::bmp;
-    return std::vector<int>(b->data, b->data + (size_t)b->w * b->h);
-  }
-
-  static std::unique_ptr<Bitmap> copy() {
-    Bitmap *b = Project::bmp;
-    auto c = std::make_unique<Bitmap>(b->w, b->h);
-    b->blit(c.get(), 0, 0, 0, 0, b->w, b->h);
-    c->setClip(b->clip_left, b->clip_top, b->clip_right, b->clip_bottom);
-    return c;
-  }
-
-  // The first pixel where the project image and want differ, for a message.
-  static testing::AssertionResult same(const Bitmap &want) {
-    Bitmap *b = Project::bmp;
-    for (int y = 0; y < b->h; y++)
-      for (int x = 0; x < b->w; x++)
-        if (b->row[y][x] != want.row[y][x])
-          return testing::AssertionFailure()
-                 << "at (" << x - b->clip_left << ", " << y - b->clip_top
-                 << ") " << rgba(b->row[y][x]) << ", want "
-                 << rgba(want.row[y][x]);
-    return testing::AssertionSuccess();
+    FxTest::install(w, h, [c](int, int) { return c; });
   }
 };
 

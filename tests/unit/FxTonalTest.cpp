@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "FxFixture.h"
 #include "FxReference.h"
 #include "Golden.h"
 #include "TestUtil.h"
@@ -19,46 +20,7 @@
 
 // The tonal effects on whole pictures, through their menu entry points.
 namespace {
-class FxTonal : public testing::Test {
-protected:
-  void SetUp() override {
-    Project::init();
-    Undo::init();
-    Gui::setEscapePoll(nullptr);
-    paint = Project::brush->color;
-  }
-  void TearDown() override {
-    Project::brush->color = paint;
-    Parallel::setThreads(0);
-    Undo::init();
-  }
-
-  // A picture of w x h pixels in the project's border, filled with f(x, y).
-  template <class F> static Bitmap *install(int w, int h, F f) {
-    Bitmap *b = new Bitmap(w, h, Project::overscroll);
-    for (int y = 0; y < h; y++)
-      for (int x = 0; x < w; x++)
-        b->row[b->clip_top + y][b->clip_left + x] = f(x, y);
-    Project::replaceImage(b);
-    return Project::bmp;
-  }
-
-  static int at(int x, int y) {
-    Bitmap *b = Project::bmp;
-    return b->row[b->clip_top + y][b->clip_left + x];
-  }
-
-  static std::vector<int> clip() {
-    Bitmap *b = Project::bmp;
-    std::vector<int> v;
-    for (int y = b->clip_top; y <= b->clip_bottom; y++)
-      v.insert(v.end(), b->row[y] + b->clip_left,
-               b->row[y] + b->clip_right + 1);
-    return v;
-  }
-
-  int paint = 0;
-};
+class FxTonal : public FxTest {};
 } // namespace
 
 // The factor 255 / count falls just short for some counts: a one-colour
