@@ -17,13 +17,16 @@ void apply() {
   const int paint = Project::brush->color;
   int hp, sp, vp;
   Blend::rgbToHsv(getr(paint), getg(paint), getb(paint), &hp, &sp, &vp);
-  Tonal::mapColors([hp, sp, vp](int c) {
-    const int s1 = std::max(Tonal::saturation(c), 64);
-    const int s = s1 * sp / (s1 + sp);
-    int r, g, b;
-    Blend::hsvToRgb(hp, s, vp, &r, &g, &b);
-    // Blend::colorize at transparency 0: Q moved to the pixel's luminance.
-    return Mix::keepLum(makeRgba(r, g, b, 0), getl(c));
+  // The colour depends only on the pixel's saturation, raised to 64.
+  int colour[256];
+  for (int s1 = 0; s1 < 256; s1++) {
+    const int s = std::max(s1, 64);
+    colour[s1] = Mix::hsvToRgb(hp, s * sp / (s + sp), vp);
+  }
+  Tonal::mapColors([&colour](int c) {
+    // Blend::colorize at transparency 0: the colour moved to the pixel's
+    // luminance.
+    return Mix::keepLum(colour[Tonal::saturation(c)], getl(c));
   });
 }
 } // namespace Colorize

@@ -67,6 +67,70 @@ inline int keepLum(int c, int l) {
     return Blend::keepLum(c, l);
   return makeRgba(r2, g2, b2, geta(c));
 }
+// n / d for 0 <= n <= 65025 and 1 <= d <= 255 by one multiply: with
+// m = floor(2^24 / d) + 1 = (2^24 + e) / d, 0 < e <= d, n m / 2^24 exceeds
+// n / d by n e / (d 2^24) < 1 / d, since n e <= 65025 * 255 < 2^24: never
+// enough to reach the next whole number.
+struct Reciprocals {
+  uint64_t m[256];
+  constexpr Reciprocals() : m{} {
+    for (int d = 1; d < 256; d++)
+      m[d] = ((uint64_t)1 << 24) / (unsigned)d + 1;
+  }
+};
+inline constexpr Reciprocals reciprocals{};
+inline int divide(int n, int d) {
+  return (int)(((uint64_t)n * reciprocals.m[d]) >> 24);
+}
+// Truncating toward zero, as C++ divides, for -65025 <= n <= 65025.
+inline int divideSigned(int n, int d) {
+  return n < 0 ? -divide(-n, d) : divide(n, d);
+}
+
+// Blend::rgbToHsv, inline and without division.
+inline void rgbToHsv(int r, int g, int b, int *h, int *s, int *v) {
+  const int max = std::max({r, g, b}), min = std::min({r, g, b});
+  *v = max;
+  *h = *s = 0;
+  if (max == 0)
+    return;
+  const int delta = max - min;
+  *s = divide(255 * delta, max);
+  if (*s == 0)
+    return;
+  if (r == max)
+    *h = divideSigned(255 * (g - b), delta);
+  else if (g == max)
+    *h = divideSigned(255 * (b - r), delta) + 512;
+  else
+    *h = divideSigned(255 * (r - g), delta) + 1024;
+  if (*h < 0)
+    *h += 1536;
+}
+
+// Blend::hsvToRgb as a pixel (alpha 0), inline, for hues 0..1535.
+inline int hsvToRgb(int h, int s, int v) {
+  if (s == 0)
+    return makeRgba(v, v, v, 0);
+  const int f = h & 255;
+  const int p = v * (255 - s) / 255;
+  const int q = v * ((65025 - s * f) / 255) / 255;
+  const int t = v * ((65025 - s * (255 - f)) / 255) / 255;
+  switch (h >> 8) {
+  case 0:
+    return makeRgba(v, t, p, 0);
+  case 1:
+    return makeRgba(q, v, p, 0);
+  case 2:
+    return makeRgba(p, v, t, 0);
+  case 3:
+    return makeRgba(p, q, v, 0);
+  case 4:
+    return makeRgba(t, p, v, 0);
+  default:
+    return makeRgba(v, p, q, 0);
+  }
+}
 } // namespace Mix
 
 #endif

@@ -28,13 +28,11 @@ void apply(int angle, bool preserve_lum) {
   const int offset = (int)(angle * 4.277);
   Tonal::mapColors([offset, preserve_lum](int c) {
     int h, s, v;
-    Blend::rgbToHsv(getr(c), getg(c), getb(c), &h, &s, &v);
+    Mix::rgbToHsv(getr(c), getg(c), getb(c), &h, &s, &v);
     h += offset;
     if (h > 1535)
       h -= 1536;
-    int r, g, b;
-    Blend::hsvToRgb(h, s, v, &r, &g, &b);
-    const int q = makeRgba(r, g, b, 0);
+    const int q = Mix::hsvToRgb(h, s, v);
     return preserve_lum ? Mix::keepLum(q, getl(c)) : q;
   });
 }

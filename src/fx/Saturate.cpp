@@ -3,7 +3,7 @@
 #include "fx/Frame.h"
 #include "fx/Mix.h"
 #include "fx/Tonal.h"
-#include "raster/Blend.h"
+#include "raster/BlendMix.h"
 #include "raster/Pixel.h"
 
 namespace Saturate {
@@ -20,14 +20,12 @@ void apply() {
   }
   Tonal::mapColors([&raised](int c) {
     int h, s, v;
-    Blend::rgbToHsv(getr(c), getg(c), getb(c), &h, &s, &v);
+    Mix::rgbToHsv(getr(c), getg(c), getb(c), &h, &s, &v);
     if (s == 0)
       return c;
     const int s2 = raised[s];
-    int r, g, b;
-    Blend::hsvToRgb(h, s2, v, &r, &g, &b);
-    const int k = Mix::keepLum(makeRgba(r, g, b, 0), getl(c));
-    return Blend::trans(c, k, 255 - s2);
+    const int k = Mix::keepLum(Mix::hsvToRgb(h, s2, v), getl(c));
+    return blendMixRgba(c, k, 255 - s2); // Blend::trans
   });
 }
 } // namespace Saturate

@@ -19,10 +19,12 @@ namespace Tonal {
 // count. Counts start from an allocation made here, before any row.
 template <class State, class F>
 std::vector<State> gather(const Bitmap *bmp, const State &init, const F &f) {
-  struct alignas(64) Part {
+  // Padded so that no two workers' states share a cache line.
+  struct Part {
     State state;
+    char pad[64];
   };
-  std::vector<Part> parts(Parallel::threads(), Part{init});
+  std::vector<Part> parts(Parallel::threads(), Part{init, {}});
   Parallel::rows(bmp->clip_top, bmp->clip_bottom, [&](int y) {
     f(parts[Parallel::worker()].state, bmp->row[y] + bmp->clip_left,
       bmp->clip_w);

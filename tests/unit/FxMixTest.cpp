@@ -55,3 +55,27 @@ TEST(FxMix, KeepLumMatchesTheWalk) {
               << rgba(c) << " to " << l;
       }
 }
+
+TEST(FxMix, HsvOfEveryColour) {
+  for (int c = 0; c < (1 << 24); c++) {
+    int h1, s1, v1, h2, s2, v2;
+    Blend::rgbToHsv(getr(c), getg(c), getb(c), &h1, &s1, &v1);
+    Mix::rgbToHsv(getr(c), getg(c), getb(c), &h2, &s2, &v2);
+    if (h1 != h2 || s1 != s2 || v1 != v2)
+      FAIL() << rgba(c) << ": " << h2 << " " << s2 << " " << v2 << ", want "
+             << h1 << " " << s1 << " " << v1;
+  }
+}
+
+TEST(FxMix, RgbOfEveryHueSaturationAndValue) {
+  for (int h = 0; h < 1536; h++)
+    for (int s = 0; s < 256; s++)
+      for (int v = 0; v < 256; v++) {
+        int r, g, b;
+        Blend::hsvToRgb(h, s, v, &r, &g, &b);
+        if (Mix::hsvToRgb(h, s, v) != makeRgba(r, g, b, 0))
+          FAIL() << h << " " << s << " " << v << ": "
+                 << rgba(Mix::hsvToRgb(h, s, v)) << ", want "
+                 << rgba(makeRgba(r, g, b, 0));
+      }
+}
