@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "Photo.h"
 #include "file/File.h"
 #include "raster/Bitmap.h"
 
@@ -19,64 +20,6 @@
 // readers are measured against) and, for BMP and Targa, a bare fread.
 namespace {
 const int side = 4096;
-
-// A photo-like picture: smooth gradients with a little deterministic noise,
-// so that the PNG compresses about as well as a real one.
-std::vector<unsigned char> makePicture() {
-  std::vector<unsigned char> rgb((size_t)side * side * 3);
-  uint32_t seed = 12345;
-  for (int y = 0; y < side; y++)
-    for (int x = 0; x < side; x++) {
-      seed = seed * 1103515245u + 12345u;
-      const int noise = (int)(seed >> 28) - 8;
-      unsigned char *p = &rgb[((size_t)y * side + x) * 3];
-      p[0] = (unsigned char)std::min(255, std::max(0, x / 16 + noise));
-      p[1] = (unsigned char)std::min(255, std::max(0, y / 16 + noise));
-      p[2] = (unsigned char)std::min(255, std::max(0, (x + y) / 32 - noise));
-    }
-  return rgb;
-}
-
-void writePng(const std::string &path, const std::vector<unsigned char> &rgb) {
-  FILE *f = std::fopen(path.c_str(), "wb");
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png)))
-    std::abort();
-  png_init_io(png, f);
-  png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < side; y++)
-    png_write_row(png, &rgb[(size_t)y * side * 3]);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(f);
-}
-
-void writeJpeg(const std::string &path, const std::vector<unsigned char> &rgb) {
-  FILE *f = std::fopen(path.c_str(), "wb");
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  jpeg_stdio_dest(&cinfo, f);
-  cinfo.image_width = side;
-  cinfo.image_height = side;
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 90, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = (JSAMPROW)&rgb[(size_t)cinfo.next_scanline * side * 3];
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::fclose(f);
-}
 
 void put(std::vector<unsigned char> &b, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; i++)
@@ -129,9 +72,9 @@ struct Files {
     jpeg = base + ".jpg";
     bmp = base + ".bmp";
     targa = base + ".tga";
-    const std::vector<unsigned char> rgb = makePicture();
-    writePng(png, rgb);
-    writeJpeg(jpeg, rgb);
+    const std::vector<unsigned char> rgb = makePhoto(side);
+    encodePng(png.c_str(), rgb.data(), side, false);
+    encodeJpeg(jpeg.c_str(), rgb.data(), side, 90);
     writeBmp(bmp, rgb);
     writeTarga(targa, rgb);
   }

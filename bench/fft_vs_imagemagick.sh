@@ -27,18 +27,7 @@ trap 'rm -rf "$work"' EXIT
 "$magick" -size 2048x2048 -seed 7 plasma:fractal -depth 8 "$work/in.mpc"
 "$magick" "$work/in.mpc" -fft "$work/spectrum.mpc"
 
-best() {
-  local best_ns=
-  for _ in 1 2 3 4 5; do
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    local ns=$((end - start))
-    if [ -z "$best_ns" ] || [ "$ns" -lt "$best_ns" ]; then best_ns=$ns; fi
-  done
-  echo $((best_ns / 1000000))
-}
+. bench/best.sh
 
 forward=$(($(best "$magick" "$work/in.mpc" -fft null:) - $(best "$magick" "$work/in.mpc" null:)))
 inverse=$(($(best "$magick" "$work/spectrum.mpc" -ift null:) - $(best "$magick" "$work/spectrum.mpc" null:)))

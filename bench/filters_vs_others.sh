@@ -6,8 +6,9 @@
 #   bench/filters_vs_others.sh [BUILD_DIR] [RUNS]
 #
 # BUILD_DIR (default: build) holds bench/pelmora_bench and
-# bench/pelmora_fill_picture; RUNS (default 3) is how often each command
-# runs. Every time printed is a median over the runs, in milliseconds.
+# bench/pelmora_fill_picture; RUNS (default 3) is how often our benchmark and
+# the libvips helper run (the median is taken); ImageMagick and
+# GraphicsMagick take the best of five (bench/best.sh). Times are in ms.
 #
 # The work, as near as each program has it:
 #   blur sigma 2 and 20   ours: Gaussian Blur radius 3 and 39 (b = radius + 1
@@ -31,19 +32,7 @@
 # Ratio = their time over ours (above 1: we are faster).
 set -eu
 
-# The other programs, and libvips' headers for the timing helper.
-need=()
-for p in graphicsmagick imagemagick libvips-dev libvips-tools g++ pkg-config; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
-    need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo=sudo
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq \
-    --no-install-recommends "${need[@]}"
-fi
+"$(dirname "$0")/../scripts/install-deps.sh"
 
 build=${1:-build}
 runs=${2:-3}
@@ -70,18 +59,7 @@ mkdir "$work/gm"
 g++ -O2 "$(dirname "$0")/helper/VipsTime.cpp" $(pkg-config --cflags --libs vips) \
   -o "$work/vips_time"
 
-# Median wall time in milliseconds of running "$@" $runs times.
-median_ms() {
-  local i start end
-  for ((i = 0; i < runs; i++)); do
-    start=$(date +%s%N)
-    "$@" >/dev/null
-    end=$(date +%s%N)
-    echo $(((end - start) / 1000))
-  done | sort -n | awk '{ t[NR] = $1 } END {
-    m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
-    printf "%.1f", m / 1000 }'
-}
+. "$(dirname "$0")/best.sh"
 
 # Median of our benchmark case in milliseconds.
 ours_ms() {
@@ -96,8 +74,8 @@ ours_ms() {
 # Time of "$@" minus the baseline command in $base.
 net_ms() {
   local with without
-  with=$(median_ms "$@")
-  without=$(median_ms "${base[@]}")
+  with=$(best "$@")
+  without=$(best "${base[@]}")
   awk -v a="$with" -v b="$without" 'BEGIN { printf "%.1f", a - b }'
 }
 

@@ -28,19 +28,7 @@ done
 tiny=$(mktemp -d)
 trap 'rm -rf "$tiny"' EXIT
 
-# Best of five wall-clock runs of a command, in ms.
-best() {
-  local best_ns=
-  for _ in 1 2 3 4 5; do
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    local ns=$((end - start))
-    if [ -z "$best_ns" ] || [ "$ns" -lt "$best_ns" ]; then best_ns=$ns; fi
-  done
-  echo $((best_ns / 1000000))
-}
+. bench/best.sh
 
 printf '%-6s %10s %12s %8s %12s %8s\n' format "ours ms" "magick ms" ratio \
   "vips ms" ratio

@@ -9,7 +9,8 @@ packages=(
   libx11-dev libxext-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev clang-format
-  xvfb xdotool x11-utils imagemagick netpbm libvips-tools
+  xvfb xdotool x11-utils imagemagick graphicsmagick netpbm libvips-tools
+  libvips-dev libjpeg-turbo-progs gimp-data
   desktop-file-utils fonts-dejavu-core
 )
 

@@ -1,4 +1,5 @@
 #include <FL/Fl.H>
+#include <FL/Fl_Shared_Image.H>
 #include <getopt.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "file/File.h"
 #include "fx/FX.h"
 #include "paint/Undo.h"
+#include "transform/Transform.h"
 #include "ui/Dialog.h"
 #include "ui/Gui.h"
 
@@ -100,10 +102,18 @@ int main(int argc, char *argv[]) {
   Fl::visual(FL_DOUBLE);
   Fl::scheme("gtk+");
 
+  // Previews in the file choosers.
+  Fl_Shared_Image::add_handler(File::previewJpeg);
+  Fl_Shared_Image::add_handler(File::previewPng);
+  Fl_Shared_Image::add_handler(File::previewBmp);
+  Fl_Shared_Image::add_handler(File::previewTarga);
+  Fl_Shared_Image::add_handler(File::previewGimpPalette);
+
   Project::init();
   Undo::init();
   Dialog::init();
   FX::init();
+  Transform::init();
   Gui::init();
 
   if (optind < argc && File::loadFile(argv[optind]) < 0) {

@@ -43,3 +43,25 @@ Bitmap *loadBmp(const char *path, int overscroll) {
                   height < 0, width < 0 ? convertBgrMirrored : convertBgr);
 }
 } // namespace File
+
+namespace File {
+// A 54-byte header and the rows from the top, each padded with w mod 4 zero
+// bytes to a multiple of four.
+int writeBmp(const char *path, Bitmap *bmp) {
+  const int w = bmp->clip_w, h = bmp->clip_h;
+  const uint32_t rowbytes = 3 * (uint32_t)w + (uint32_t)w % 4;
+  unsigned char header[54] = {'B', 'M'};
+  putLe32(header + 2, rowbytes * (uint32_t)h + 54);
+  putLe32(header + 10, 54);
+  putLe32(header + 14, 40);
+  putLe32(header + 18, (uint32_t)w);
+  // A negative height: rows stored top to bottom.
+  putLe32(header + 22, (uint32_t)-h);
+  putLe16(header + 26, 1);
+  putLe16(header + 28, 24);
+  // 300 dots per inch, in pixels per metre.
+  putLe32(header + 38, 11811);
+  putLe32(header + 42, 11811);
+  return writeRows(path, header, sizeof(header), bmp, rowbytes, packBgr);
+}
+} // namespace File

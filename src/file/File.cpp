@@ -9,18 +9,24 @@
 
 #include "app/Project.h"
 #include "canvas/View.h"
+#include "file/FileCommand.h"
 #include "file/FileSP.h"
+#include "file/SafeFile.h"
 #include "paint/Undo.h"
+#include "palette/Palette.h"
 #include "raster/Bitmap.h"
 #include "ui/Dialog.h"
 #include "ui/GuiHooks.h"
 
-namespace {
-char load_dir[256] = ".";
+using FileCommand::errorMessage;
 
-void errorMessage() {
-  Dialog::message("File Error", "An error occured during the operation.");
-}
+namespace {
+char load_dir[FileCommand::name_size] = ".";
+char save_dir[FileCommand::name_size] = ".";
+
+const char *const save_extensions[] = {".png", ".jpg", ".bmp", ".tga"};
+int (*const save_writers[])(const char *) = {File::savePng, File::saveJpeg,
+                                             File::saveBmp, File::saveTarga};
 
 // The reader for a file, chosen by its first bytes; Targa has no signature
 // and is known by its extension alone.
@@ -67,25 +73,83 @@ int loadFile(const char *path) {
 
 void load(Fl_Widget *, void *) {
   Fl_Native_File_Chooser chooser;
-  chooser.type(Fl_Native_File_Chooser::BROWSE_FILE);
-  chooser.title("Load Image");
-  chooser.filter("PNG Image\t*.png\n"
-                 "JPEG Image\t*.{jpg,jpeg}\n"
-                 "Bitmap Image\t*.bmp\n"
-                 "Targa Image\t*.tga\n");
-  chooser.options(Fl_Native_File_Chooser::PREVIEW);
-  chooser.directory(load_dir);
-  if (chooser.show() != 0)
-    return;
-  const char *name = chooser.filename();
-  getDirectory(load_dir, name);
-  loadFile(name);
+  const char *name = FileCommand::choose(
+      chooser, Fl_Native_File_Chooser::BROWSE_FILE, "Load Image",
+      "PNG Image\t*.png\n"
+      "JPEG Image\t*.{jpg,jpeg}\n"
+      "Bitmap Image\t*.bmp\n"
+      "Targa Image\t*.tga\n",
+      load_dir);
+  if (name)
+    loadFile(name);
 }
 
-// dst holds 256 bytes; a longer name is cut first, which still leaves one of
-// its parent directories (and returns -1).
+int savePng(const char *path) {
+  Dialog::pngOptions();
+  PngSettings settings;
+  settings.use_palette = Dialog::pngUsePalette() != 0;
+  settings.use_alpha = Dialog::pngUseAlpha() != 0;
+  settings.levels = Dialog::pngAlphaLevels();
+  if (!pngPaletteFits(settings, Project::palette->max)) {
+    Dialog::message(
+        "PNG Error",
+        "Not enough palette entries left for this many alpha channel levels.");
+    return 0;
+  }
+  return writePng(path, Project::bmp, Project::palette, settings);
+}
+
+int saveJpeg(const char *path) {
+  // A file that cannot be written is reported before the question.
+  if (!SafeFile(path).get())
+    return -1;
+  Dialog::jpegQuality();
+  return writeJpeg(path, Project::bmp, Dialog::jpegQualityValue());
+}
+
+int saveBmp(const char *path) {
+  return writeBmp(path, Project::bmp);
+}
+
+int saveTarga(const char *path) {
+  return writeTarga(path, Project::bmp);
+}
+
+void save(Fl_Widget *, void *) {
+  Fl_Native_File_Chooser chooser;
+  const char *name = FileCommand::choose(
+      chooser, Fl_Native_File_Chooser::BROWSE_SAVE_FILE, "Save Image",
+      "PNG Image\t*.png\n"
+      "JPEG Image\t*.jpg\n"
+      "Bitmap Image\t*.bmp\n"
+      "Targa Image\t*.tga\n",
+      save_dir);
+  if (name)
+    saveAs(name, chooser.filter_value());
+}
+
+int saveAs(const char *chosen, int filter) {
+  if (filter < SAVE_PNG || filter > SAVE_TARGA) {
+    errorMessage();
+    return -1;
+  }
+  // The filter decides the format, and the name follows it: scan.jpg saved
+  // with the PNG filter becomes scan.png.
+  char name[FileCommand::name_size];
+  if (!FileCommand::nameBuffer(name, chosen, save_extensions[filter]))
+    return -1;
+  if (!FileCommand::mayReplace(name))
+    return 1;
+  const int result = save_writers[filter](name);
+  if (result < 0)
+    errorMessage();
+  return result;
+}
+
+// A longer name is cut first, which still leaves one of its parent
+// directories.
 int getDirectory(char *dst, const char *src) {
-  const size_t size = 256;
+  const size_t size = FileCommand::name_size;
   const bool fits = std::strlen(src) < size;
   std::snprintf(dst, size, "%s", src);
   const int len = (int)std::strlen(dst);
@@ -117,3 +181,45 @@ void decodeURI(char *text) {
   }
 }
 } // namespace File
+
+namespace FileCommand {
+void errorMessage() {
+  Dialog::message("File Error", "An error occured during the operation.");
+}
+
+const char *choose(Fl_Native_File_Chooser &chooser,
+                   Fl_Native_File_Chooser::Type type, const char *title,
+                   const char *filter, char *dir) {
+  chooser.type(type);
+  chooser.title(title);
+  chooser.filter(filter);
+  chooser.options(Fl_Native_File_Chooser::PREVIEW);
+  chooser.directory(dir);
+  if (chooser.show() != 0)
+    return nullptr;
+  const char *name = chooser.filename();
+  File::getDirectory(dir, name);
+  return name;
+}
+
+bool nameBuffer(char *dst, const char *name, const char *ext) {
+  size_t len = std::strlen(name);
+  if (ext)
+    len += std::strlen(ext) - std::strlen(fl_filename_ext(name));
+  if (len >= (size_t)name_size) {
+    errorMessage();
+    return false;
+  }
+  std::memcpy(dst, name, std::strlen(name) + 1);
+  if (ext)
+    fl_filename_setext(dst, name_size, ext);
+  return true;
+}
+
+bool mayReplace(const char *name) {
+  if (!FileSP(name, "rb").get())
+    return true;
+  return Dialog::choice("Replace File?",
+                        "Do you want to overwrite this file?") != 0;
+}
+} // namespace FileCommand

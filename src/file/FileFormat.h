@@ -1,8 +1,9 @@
 #ifndef PELMORA_FILE_FORMAT_H
 #define PELMORA_FILE_FORMAT_H
 
-// What the image readers share: the size limits, byte order helpers and the
-// row converters into the pixel layout. Private to file/.
+// What the image readers and writers share: the size limits, byte order
+// helpers and the row converters into and out of the pixel layout. Private
+// to file/.
 
 #include <cstdint>
 #include <cstdio>
@@ -80,11 +81,68 @@ inline void convertBgra(int *dst, const unsigned char *src, int w) {
     dst[x] = makeRgba(src[2], src[1], src[0], src[3]);
 }
 
+// Picture rows out, the reverse of the converters above: w pixels into
+// 3 or 4 bytes each.
+inline void packRgb(unsigned char *dst, const int *src, int w) {
+  for (int x = 0; x < w; x++, dst += 3) {
+    dst[0] = (unsigned char)getr(src[x]);
+    dst[1] = (unsigned char)getg(src[x]);
+    dst[2] = (unsigned char)getb(src[x]);
+  }
+}
+
+inline void packRgba(unsigned char *dst, const int *src, int w) {
+  for (int x = 0; x < w; x++, dst += 4) {
+    dst[0] = (unsigned char)getr(src[x]);
+    dst[1] = (unsigned char)getg(src[x]);
+    dst[2] = (unsigned char)getb(src[x]);
+    dst[3] = (unsigned char)geta(src[x]);
+  }
+}
+
+inline void packBgr(unsigned char *dst, const int *src, int w) {
+  for (int x = 0; x < w; x++, dst += 3) {
+    dst[0] = (unsigned char)getb(src[x]);
+    dst[1] = (unsigned char)getg(src[x]);
+    dst[2] = (unsigned char)getr(src[x]);
+  }
+}
+
+inline void packBgra(unsigned char *dst, const int *src, int w) {
+  for (int x = 0; x < w; x++, dst += 4) {
+    dst[0] = (unsigned char)getb(src[x]);
+    dst[1] = (unsigned char)getg(src[x]);
+    dst[2] = (unsigned char)getr(src[x]);
+    dst[3] = (unsigned char)geta(src[x]);
+  }
+}
+
+// Whether a pixel's bytes in memory are red, green, blue, alpha, so that a
+// picture row can go to a codec as it is.
+constexpr bool pixels_are_rgba_bytes =
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+inline void putLe16(unsigned char *p, unsigned v) {
+  p[0] = (unsigned char)v;
+  p[1] = (unsigned char)(v >> 8);
+}
+
+inline void putLe32(unsigned char *p, uint32_t v) {
+  putLe16(p, v & 0xffff);
+  putLe16(p + 2, v >> 16);
+}
+
 // Reads h rows of rowbytes bytes in file order into picture rows 0, 1, ...
 // (top down) or h - 1, h - 2, ...; null, with nothing kept, on a short read.
 Bitmap *readRows(FILE *file, int w, int h, int overscroll, size_t rowbytes,
                  bool top_down,
                  void (*convert)(int *, const unsigned char *, int));
+// Writes the header, then the picture rows from the top, each packed into
+// rowbytes bytes (zero padding after what pack fills), through a SafeFile:
+// 0, or -1 with any existing file left as it was.
+int writeRows(const char *path, const unsigned char *header, size_t header_size,
+              Bitmap *bmp, size_t rowbytes,
+              void (*pack)(unsigned char *, const int *, int));
 } // namespace FileFormat
 
 #endif

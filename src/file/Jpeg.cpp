@@ -1,4 +1,4 @@
-// JPEG reading through libjpeg.
+// JPEG reading and writing through libjpeg.
 #include <csetjmp>
 #include <cstdio>
 
@@ -7,6 +7,7 @@
 
 #include "file/FileFormat.h"
 #include "file/FileSP.h"
+#include "file/SafeFile.h"
 
 using namespace FileFormat;
 
@@ -104,5 +105,71 @@ Bitmap *loadJpeg(const char *path, int overscroll) {
   if (!file)
     return nullptr;
   return decodeJpeg(file, fileLength(file), overscroll);
+}
+} // namespace File
+
+// --- Writing ---------------------------------------------------------------
+
+namespace {
+// Errors return here through jpg_exit, as for reading (see decodePng): the
+// compressor is destroyed and the save fails instead of ending the program.
+int encodeJpeg(FILE *file, Bitmap *bmp, int quality) {
+  jpeg_compress_struct cinfo;
+  JpegError err;
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = jpg_exit;
+  JSAMPLE *volatile line = nullptr;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_compress(&cinfo);
+    delete[] line;
+    return -1;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_stdio_dest(&cinfo, file);
+  const int w = bmp->clip_w;
+  cinfo.image_width = (JDIMENSION)w;
+  cinfo.image_height = (JDIMENSION)bmp->clip_h;
+  // libjpeg-turbo reads red, green, blue and a byte it ignores, which is the
+  // pixel layout itself: the rows go to the compressor as they are, and the
+  // file is the same as from three-byte rows.
+  bool direct = false;
+#ifdef JCS_EXTENSIONS
+  direct = pixels_are_rgba_bytes;
+#endif
+  if (direct) {
+#ifdef JCS_EXTENSIONS
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_EXT_RGBX;
+#endif
+  } else {
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    line = new JSAMPLE[(size_t)w * 3];
+  }
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const int *src = pictureRow(bmp, (int)cinfo.next_scanline);
+    JSAMPROW row = (JSAMPROW)src;
+    if (!direct) {
+      packRgb(line, src, w);
+      row = line;
+    }
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  delete[] line;
+  return 0;
+}
+} // namespace
+
+namespace File {
+int writeJpeg(const char *path, Bitmap *bmp, int quality) {
+  SafeFile out(path);
+  if (!out.get() || encodeJpeg(out.get(), bmp, quality) != 0)
+    return -1;
+  return out.commit();
 }
 } // namespace File

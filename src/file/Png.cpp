@@ -1,4 +1,4 @@
-// PNG reading through libpng.
+// PNG reading and writing through libpng.
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +8,8 @@
 
 #include "file/FileFormat.h"
 #include "file/FileSP.h"
+#include "file/SafeFile.h"
+#include "palette/Palette.h"
 
 using namespace FileFormat;
 
@@ -163,5 +165,118 @@ Bitmap *loadPng(const char *path, int overscroll) {
 Bitmap *loadPngFromArray(const unsigned char *data, int overscroll) {
   ArraySource src = {data, 0, pngArrayEnd(data)};
   return decodePng(nullptr, &src, (long long)src.end, overscroll);
+}
+} // namespace File
+
+// --- Writing ---------------------------------------------------------------
+
+namespace {
+// The alpha levels of an indexed PNG are 255 / (levels - 1) apart, computed
+// in single precision: for 8 levels the step is 36.428570, so the last level
+// is 255 - trunc(7 x 36.428570) = 1, not 0.
+float levelStep(int levels) {
+  return 255.0f / (float)(levels - 1);
+}
+
+// libpng returns here by long jump on any error, so nothing with a
+// destructor may live in this function; the row buffer is a plain pointer.
+int encodePng(FILE *file, Bitmap *bmp, Palette *palette,
+              const File::PngSettings &settings) {
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png)
+    return -1;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return -1;
+  }
+  png_bytep volatile buffer = nullptr;
+  if (setjmp(png_jmpbuf(png))) {
+    delete[] buffer;
+    png_destroy_write_struct(&png, &info);
+    return -1;
+  }
+  png_init_io(png, file);
+
+  const int w = bmp->clip_w, h = bmp->clip_h;
+  const bool indexed = settings.use_palette;
+  const bool alpha = settings.use_alpha;
+  const int levels = indexed && alpha ? settings.levels : 1;
+  const int n = indexed ? palette->max : 0;
+  const float step = levels > 1 ? levelStep(levels) : 255.0f;
+  const int level_width = (int)step;
+
+  if (indexed) {
+    png_color colors[256] = {};
+    png_byte trans[256] = {};
+    for (int i = 0; i < levels; i++)
+      for (int j = 0; j < n; j++) {
+        const int c = palette->data[j];
+        colors[i * n + j] = {(png_byte)getr(c), (png_byte)getg(c),
+                             (png_byte)getb(c)};
+        trans[i * n + j] = (png_byte)(255 - (int)((float)i * step));
+      }
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, colors, levels * n);
+    if (alpha)
+      png_set_tRNS(png, info, trans, levels * n, nullptr);
+  } else {
+    png_set_IHDR(png, info, w, h, 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+  }
+  png_write_info(png, info);
+
+  const bool direct = !indexed && alpha && pixels_are_rgba_bytes;
+  if (!direct)
+    buffer = new png_byte[(size_t)w * (indexed ? 1 : alpha ? 4 : 3)];
+  for (int y = 0; y < h; y++) {
+    const int *src = pictureRow(bmp, y);
+    if (direct) {
+      png_write_row(png, (png_const_bytep)src);
+      continue;
+    }
+    if (indexed && alpha) {
+      for (int x = 0; x < w; x++)
+        buffer[x] = (png_byte)(palette->lookup(src[x]) +
+                               n * ((255 - geta(src[x])) / level_width));
+    } else if (indexed) {
+      for (int x = 0; x < w; x++)
+        buffer[x] = (png_byte)palette->lookup(src[x]);
+    } else if (alpha) {
+      packRgba(buffer, src, w);
+    } else {
+      packRgb(buffer, src, w);
+    }
+    png_write_row(png, buffer);
+  }
+  png_write_end(png, nullptr);
+  delete[] buffer;
+  png_destroy_write_struct(&png, &info);
+  return 0;
+}
+} // namespace
+
+namespace File {
+bool pngPaletteFits(const PngSettings &settings, int n) {
+  return !(settings.use_palette && settings.use_alpha &&
+           settings.levels * n > 256);
+}
+
+int writePng(const char *path, Bitmap *bmp, Palette *palette,
+             const PngSettings &settings) {
+  PngSettings s = settings;
+  // The options dialog keeps its field within 2..16; a level count outside
+  // would divide by zero or overrun the 256 entries.
+  s.levels = s.levels < 2 ? 2 : s.levels > 16 ? 16 : s.levels;
+  if (s.use_palette && (!palette || !pngPaletteFits(s, palette->max)))
+    return -1;
+  SafeFile out(path);
+  if (!out.get() || encodePng(out.get(), bmp, palette, s) != 0)
+    return -1;
+  return out.commit();
 }
 } // namespace File

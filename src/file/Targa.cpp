@@ -41,3 +41,18 @@ Bitmap *loadTarga(const char *path, int overscroll) {
                   depth == 24 ? convertBgr : convertBgra);
 }
 } // namespace File
+
+namespace File {
+// An 18-byte header and the rows from the top, blue, green, red, alpha.
+int writeTarga(const char *path, Bitmap *bmp) {
+  const int w = bmp->clip_w, h = bmp->clip_h;
+  unsigned char header[18] = {};
+  header[2] = 2; // uncompressed true colour
+  putLe16(header + 12, (unsigned)w & 0xffff);
+  putLe16(header + 14, (unsigned)h & 0xffff);
+  header[16] = 32;
+  // Rows top to bottom; the alpha-bits count is left 0.
+  header[17] = 0x20;
+  return writeRows(path, header, sizeof(header), bmp, (size_t)w * 4, packBgra);
+}
+} // namespace File

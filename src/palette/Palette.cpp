@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "file/FileSP.h"
+#include "file/SafeFile.h"
 #include "palette/Octree.h"
 #include "raster/Bitmap.h"
 #include "raster/Blend.h"
@@ -228,16 +229,17 @@ int Palette::load(const char *path) {
 }
 
 int Palette::save(const char *path) {
-  FILE *file = std::fopen(path, "w");
+  // Written aside and renamed into place, so a failed save leaves an
+  // existing file as it was.
+  SafeFile out(path);
+  FILE *file = out.get();
   if (!file)
     return -1;
   bool ok = std::fputs("GIMP Palette\n#\n", file) >= 0;
   for (int i = 0; i < max && ok; i++)
     ok = std::fprintf(file, "%d %d %d\n", getr(data[i]), getg(data[i]),
                       getb(data[i])) > 0;
-  if (std::fclose(file) != 0)
-    ok = false;
-  return ok ? 0 : -1;
+  return ok ? out.commit() : -1;
 }
 
 void Palette::setDefault() {

@@ -7,13 +7,12 @@
 #include <cstring>
 #include <new>
 
-#include "raster/Gamma.h"
 #include "raster/Memory.h"
+#include "raster/Parallel.h"
 #include "raster/Pixel.h"
+#include "raster/Scale.h"
 
 namespace {
-const Gamma gamma_tables;
-
 // Storage sizes are checked in 64 bits: a size that does not fit is an
 // allocation failure, like any other request the machine cannot grant.
 int checkedSide(long long side) {
@@ -104,15 +103,23 @@ Bitmap::Bitmap(int width, int height, int border) {
   const int background = fltkToPixel(Fl::get_color(FL_BACKGROUND2_COLOR));
   const int left = std::clamp(clip_left, 0, w);
   const int right = std::clamp(clip_right + 1, left, w);
-  for (int y = 0; y < h; y++) {
+  auto fillRow = [&](int y) {
     int *p = row[y];
     if (y < clip_top || y > clip_bottom) {
       std::fill(p, p + w, background);
-      continue;
+      return;
     }
     std::fill(p, p + left, background);
     std::fill(p + left, p + right, (int)0xff000000);
     std::fill(p + right, p + w, background);
+  };
+  // A large picture's first write also faults its memory in: on every core
+  // that goes several times faster.
+  if ((long long)w * h >= 1 << 20) {
+    Parallel::rows(0, h - 1, fillRow);
+  } else {
+    for (int y = 0; y < h; y++)
+      fillRow(y);
   }
   const int frame = fltkToPixel(Fl::get_color(FL_BACKGROUND_COLOR));
   for (int i = 0; i < 4; i++) {
@@ -223,7 +230,11 @@ void Bitmap::blit(Bitmap *dest, int sx, int sy, int dx, int dy, int ww,
 }
 
 void Bitmap::mirror() {
-  for (int y = clip_top; y <= clip_bottom; y++) {
+  mirror(clip_top, clip_bottom);
+}
+
+void Bitmap::mirror(int y1, int y2) {
+  for (int y = y1; y <= y2; y++) {
     int *p = row[y];
     for (int x = clip_left; x < w / 2; x++)
       std::swap(p[x], p[w - 1 - x]);
@@ -231,7 +242,11 @@ void Bitmap::mirror() {
 }
 
 void Bitmap::flip() {
-  for (int y = clip_top; y < h / 2; y++) {
+  flip(clip_top, h / 2 - 1);
+}
+
+void Bitmap::flip(int y1, int y2) {
+  for (int y = y1; y <= y2 && y < h / 2; y++) {
     int *top = row[y];
     int *bottom = row[h - 1 - y];
     for (int x = clip_left; x <= clip_right; x++)
@@ -247,50 +262,9 @@ void Bitmap::invert() {
 }
 
 void Bitmap::scale(Bitmap *dest) {
-  const int sl = clip_left, st = clip_top, sw = clip_w, sh = clip_h;
-  const int dl = dest->clip_left, dt = dest->clip_top;
-  const int dw = dest->clip_w, dh = dest->clip_h;
-  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
-    return;
-  const int *fix = gamma_tables.table_fix;
-  const int *unfix = gamma_tables.table_unfix;
-  const float ystep = (float)sh / (float)dh;
-  const float xstep = (float)sw / (float)dw;
-
-  for (int i = 0; i < dh; i++) {
-    const float fy = i * ystep;
-    const int e = (int)fy;
-    if (st + e >= h - 1)
-      return;
-    const float v = fy - e;
-    const int *upper = row[st + e];
-    const int *lower = e + 1 < sh ? row[st + e + 1] : upper;
-    int *out = dest->row[dt + i] + dl;
-    for (int j = 0; j < dw; j++) {
-      const float fx = j * xstep;
-      const int k = (int)fx;
-      if (sl + k >= w - 1)
-        break;
-      const float u = fx - k;
-      const int left = sl + k;
-      const int right = k + 1 < sw ? left + 1 : left;
-      const int c1 = upper[left], c2 = upper[right];
-      const int c3 = lower[left], c4 = lower[right];
-      const float f1 = (1 - u) * (1 - v), f2 = u * (1 - v);
-      const float f3 = (1 - u) * v, f4 = u * v;
-      int ch[3];
-      for (int n = 0; n < 3; n++) {
-        const int s = n * 8;
-        const int sum =
-            (int)(fix[(c1 >> s) & 0xff] * f1 + fix[(c2 >> s) & 0xff] * f2 +
-                  fix[(c3 >> s) & 0xff] * f3 + fix[(c4 >> s) & 0xff] * f4);
-        ch[n] = unfix[std::min(sum, 65535)];
-      }
-      const int a =
-          (int)(geta(c1) * f1 + geta(c2) * f2 + geta(c3) * f3 + geta(c4) * f4);
-      out[j] = makeRgba(ch[0], ch[1], ch[2], std::min(a, 255));
-    }
-  }
+  const BilinearScale plan(*this, *dest, false);
+  for (int i = 0; i < plan.rows(); i++)
+    plan.row(i);
 }
 
 void Bitmap::pointStretch(Bitmap *dest, int sx, int sy, int sw, int sh, int dx,

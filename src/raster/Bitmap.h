@@ -31,6 +31,10 @@ public:
   void blit(Bitmap *dest, int sx, int sy, int dx, int dy, int ww, int hh);
   void mirror();
   void flip();
+  // The same for rows y1..y2 of the clip rectangle, or of its upper half
+  // (each swapped with its partner), so that bands can run apart.
+  void mirror(int y1, int y2);
+  void flip(int y1, int y2);
   void invert();
   void scale(Bitmap *dest);
   void pointStretch(Bitmap *dest, int sx, int sy, int sw, int sh, int dx,

@@ -65,7 +65,8 @@ bool openDisplay() {
 Fl_Box *textBox() {
   Fl_Box *box = new Fl_Box(FL_FLAT_BOX, 8, 8, 368, 64, "");
   box->labelsize(14);
-  box->align(FL_ALIGN_TOP | FL_ALIGN_INSIDE);
+  // Long texts wrap rather than run off both sides.
+  box->align(FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
   return box;
 }
 } // namespace

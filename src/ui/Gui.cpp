@@ -22,6 +22,7 @@
 #include "raster/Bitmap.h"
 #include "raster/Blend.h"
 #include "raster/Pixel.h"
+#include "transform/Transform.h"
 #include "ui/Dialog.h"
 #include "ui/GuiItems.h"
 #include "ui/Images.h"
@@ -105,6 +106,14 @@ void editor(Fl_Widget *, void *) {
   Dialog::editor();
 }
 
+void loadPalette(Fl_Widget *, void *) {
+  File::loadPalette();
+}
+
+void savePalette(Fl_Widget *, void *) {
+  File::savePalette();
+}
+
 void about(Fl_Widget *, void *) {
   Dialog::about();
 }
@@ -127,7 +136,7 @@ void closeCallback(Fl_Widget *, void *) {
     window->hide();
 }
 
-// The effects' entry points take no arguments.
+// The effects' and transforms' entry points take no arguments.
 template <void (*command)()> void fx(Fl_Widget *, void *) {
   command();
 }
@@ -141,7 +150,7 @@ struct MenuEntry {
 const MenuEntry menu_entries[] = {
     {"&File/New...", newImage, false},
     {"&File/&Open...", File::load, false},
-    {"&File/&Save...", notAvailable, true},
+    {"&File/&Save...", File::save, true},
     {"&File/&Quit...", quit, false},
     {"&Edit/Undo (Ctrl+Z)", undo, false},
     {"&Edit/Redo (Shift+Ctrl+Z)", redo, true},
@@ -149,13 +158,13 @@ const MenuEntry menu_entries[] = {
     {"&Edit/Clear/Paint Color", Gui::checkClearToPaintColor, false},
     {"&Edit/Clear/Black", Gui::checkClearToBlack, false},
     {"&Edit/Clear/White", Gui::checkClearToWhite, false},
-    {"&Image/Flip &Horizontal", notAvailable, false},
-    {"&Image/Flip &Vertical", notAvailable, true},
-    {"&Image/Resize...", notAvailable, false},
-    {"&Image/Scale...", notAvailable, false},
-    {"&Image/Rotate...", notAvailable, false},
-    {"&Palette/&Open...", notAvailable, false},
-    {"&Palette/&Save...", notAvailable, true},
+    {"&Image/Flip &Horizontal", fx<Transform::mirror>, false},
+    {"&Image/Flip &Vertical", fx<Transform::flip>, true},
+    {"&Image/Resize...", fx<Transform::resize>, false},
+    {"&Image/Scale...", fx<Transform::scale>, false},
+    {"&Image/Rotate...", fx<Transform::rotate>, false},
+    {"&Palette/&Open...", loadPalette, false},
+    {"&Palette/&Save...", savePalette, true},
     {"&Palette/&Create From Image...", notAvailable, false},
     {"&Palette/&Apply to Image...", fx<FX::applyPalette>, true},
     {"&Palette/Presets/Default", Gui::paletteDefault, false},

@@ -62,8 +62,6 @@ void palette3LevelRGB(Fl_Widget *w = nullptr, void *data = nullptr);
 void palette4LevelRGB(Fl_Widget *w = nullptr, void *data = nullptr);
 void palette332(Fl_Widget *w = nullptr, void *data = nullptr);
 void paletteSort(Fl_Widget *w = nullptr, void *data = nullptr);
-// Redraws the palette panel and makes entry 0 the paint colour.
-void drawPalette();
 
 // The colour panel.
 void checkPalette(Fl_Widget *w = nullptr, void *data = nullptr);

@@ -13,6 +13,8 @@ int getPaintMode();
 int getFillRange();
 // Makes c the paint colour and refreshes the colour panel.
 void updateColor(int c);
+// Redraws the palette panel and makes entry 0 the paint colour.
+void drawPalette();
 
 // Progress of a long operation: showProgress with the number of units it
 // will report, updateProgress after each unit (-1 when Esc cancelled it, the

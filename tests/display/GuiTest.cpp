@@ -4,6 +4,7 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Progress.H>
+#include <FL/fl_draw.H>
 #include <FL/x.H>
 #include <X11/extensions/XTest.h>
 
@@ -212,4 +213,24 @@ TEST_F(GuiTest, AccessorDefaults) {
   EXPECT_STREQ(crop_x->label(), "(120)");
   EXPECT_STREQ(crop_y->label(), "(-3)");
   EXPECT_STREQ(crop_h->label(), "(7)");
+}
+
+namespace Message {
+namespace Items {
+extern Fl_Box *box;
+}
+} // namespace Message
+
+// The longest message the program shows stays inside its box.
+TEST_F(GuiTest, LongMessagesWrapInsideTheBox) {
+  Dialog::message("PNG Error", "Not enough palette entries left for this "
+                               "many alpha channel levels.");
+  Fl_Box *box = Message::Items::box;
+  ASSERT_TRUE(box->align() & FL_ALIGN_WRAP);
+  fl_font(box->labelfont(), box->labelsize());
+  int w = box->w(), h = 0;
+  fl_measure(box->label(), w, h, 0);
+  EXPECT_LE(w, box->w());
+  EXPECT_LE(h, box->h());
+  box->window()->hide();
 }

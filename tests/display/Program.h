@@ -2,9 +2,11 @@
 #define PELMORA_DISPLAY_PROGRAM_H
 
 #include <FL/Fl.H>
+#include <FL/x.H>
 
 #include "app/Project.h"
 #include "paint/Undo.h"
+#include "transform/Transform.h"
 #include "ui/Dialog.h"
 #include "ui/Gui.h"
 
@@ -15,6 +17,7 @@ inline void startProgram() {
   Project::init();
   Undo::init();
   Dialog::init();
+  Transform::init();
   Gui::init();
 }
 

@@ -6,6 +6,7 @@
 #include "TestUtil.h"
 #include "raster/Bitmap.h"
 #include "raster/Map.h"
+#include "raster/Parallel.h"
 
 namespace {
 const int border_grey = (int)0xff404040;
@@ -305,4 +306,23 @@ TEST(Map, OutsideCellsReadZeroAndIgnoreWrites) {
     EXPECT_EQ(m.data[i], 255);
   m.setpixel(3, 2, 9);
   EXPECT_EQ(m.row[2][3], 9);
+}
+
+// A large bordered picture is filled in row bands: every thread count gives
+// the one-thread storage, black inside, border and frame around.
+TEST(Bitmap, LargeBorderedPictureIsTheSameOnEveryThreadCount) {
+  useDarkTheme();
+  Parallel::setThreads(1);
+  const Bitmap one(1201, 999, 64);
+  for (int threads : {2, 3, 0}) {
+    Parallel::setThreads(threads);
+    const Bitmap many(1201, 999, 64);
+    ASSERT_TRUE(std::equal(one.data, one.data + one.w * one.h, many.data))
+        << threads << " threads";
+  }
+  Parallel::setThreads(0);
+  EXPECT_EQ(one.row[64][64], (int)0xff000000);
+  EXPECT_EQ(one.row[1062][1264], (int)0xff000000);
+  EXPECT_EQ(one.row[63][100], (int)0xff505050);
+  EXPECT_EQ(one.row[10][10], (int)0xff404040);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ProjectFixture.h"
+
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -54,19 +56,8 @@ void referenceFFT(float *re, float *im, int n) {
   }
 }
 
-class Fft : public testing::Test {
+class Fft : public ProjectTest {
 protected:
-  void SetUp() override {
-    Project::init();
-    Undo::init();
-    Gui::setEscapePoll(nullptr);
-  }
-  void TearDown() override {
-    Gui::setEscapePoll(nullptr);
-    Parallel::setThreads(0);
-    Undo::init();
-  }
-
   static void picture(int w, int h, int (*colour)(int x, int y)) {
     Project::newImage(w, h);
     Bitmap *b = Project::bmp;

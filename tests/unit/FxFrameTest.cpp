@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Golden.h"
+#include "ProjectFixture.h"
 #include "TestUtil.h"
 #include "app/Project.h"
 #include "fx/FX.h"
@@ -13,19 +14,8 @@
 #include "ui/Gui.h"
 
 namespace {
-class FxFrame : public testing::Test {
+class FxFrame : public ProjectTest {
 protected:
-  void SetUp() override {
-    Project::init();
-    Undo::init();
-    Gui::setEscapePoll(nullptr);
-  }
-  void TearDown() override {
-    Gui::setEscapePoll(nullptr);
-    Parallel::setThreads(0);
-    Undo::init();
-  }
-
   static void fillRandom(unsigned seed) {
     TestRandom rnd(seed);
     Bitmap *b = Project::bmp;
@@ -40,11 +30,6 @@ protected:
   }
 };
 
-int polls = 0;
-int esc_at = -1;
-bool escAt() {
-  return ++polls == esc_at;
-}
 } // namespace
 
 TEST_F(FxFrame, InvertTwiceRestoresAndKeepsAlpha) {
@@ -94,9 +79,7 @@ TEST_F(FxFrame, EscLeavesAPrefixAndOneUndoRestores) {
     fillRandom(threads);
     const std::vector<int> before = pixels();
     Bitmap *b = Project::bmp;
-    polls = 0;
-    esc_at = 100;
-    Gui::setEscapePoll(escAt);
+    escapeAt(100);
     FX::invert();
     Gui::setEscapePoll(nullptr);
     b = Project::bmp;

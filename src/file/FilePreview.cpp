@@ -1,0 +1,83 @@
+// Previews for the toolkit's file chooser: small pictures of image and
+// palette files, handed out as toolkit images over our own pixels.
+#include <FL/Fl_Group.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/filename.H>
+#include <png.h>
+
+#include <cstring>
+
+#include "file/File.h"
+#include "palette/Palette.h"
+#include "raster/Bitmap.h"
+#include "ui/kit/Widget.h"
+
+namespace {
+// The picture shown by the last image preview, kept for its toolkit image.
+Bitmap *preview_bmp = nullptr;
+// Palettes are drawn here as in the 96-pixel panel; the surface sits in a
+// group of its own that is never shown.
+Widget *pal_preview = nullptr;
+
+Fl_Image *previewImage(const char *name, Bitmap *(*reader)(const char *, int)) {
+  Bitmap *bmp = reader(name, 0);
+  if (!bmp)
+    return nullptr;
+  delete preview_bmp;
+  preview_bmp = bmp;
+  return Widget::imageOf(bmp);
+}
+
+Widget *palettePreview() {
+  if (!pal_preview) {
+    // Built on first use, outside whatever group the toolkit is filling.
+    Fl_Group *current = Fl_Group::current();
+    Fl_Group::current(nullptr);
+    Fl_Group *group = new Fl_Group(0, 0, 96, 96);
+    pal_preview = new Widget(group, 0, 0, 96, 96, "", 6, 6, nullptr);
+    group->end();
+    Fl_Group::current(current);
+  }
+  return pal_preview;
+}
+} // namespace
+
+namespace File {
+Fl_Image *previewJpeg(const char *name, unsigned char *header, int len) {
+  if (len < 2 || header[0] != 0xff || header[1] != 0xd8)
+    return nullptr;
+  return previewImage(name, loadJpeg);
+}
+
+Fl_Image *previewPng(const char *name, unsigned char *header, int len) {
+  if (len < 8 || png_sig_cmp(header, 0, 8) != 0)
+    return nullptr;
+  return previewImage(name, loadPng);
+}
+
+Fl_Image *previewBmp(const char *name, unsigned char *header, int len) {
+  if (len < 2 || header[0] != 'B' || header[1] != 'M')
+    return nullptr;
+  return previewImage(name, loadBmp);
+}
+
+Fl_Image *previewTarga(const char *name, unsigned char *, int) {
+  if (std::strcmp(fl_filename_ext(name), ".tga") != 0)
+    return nullptr;
+  return previewImage(name, loadTarga);
+}
+
+Fl_Image *previewGimpPalette(const char *name, unsigned char *header, int len) {
+  if (len < 12 || std::memcmp(header, "GIMP Palette", 12) != 0)
+    return nullptr;
+  Palette *palette = new Palette();
+  Fl_Image *image = nullptr;
+  if (palette->load(name) == 0 && palette->max > 0) {
+    Widget *surface = palettePreview();
+    palette->draw(surface);
+    image = Widget::imageOf(surface->bitmap);
+  }
+  delete palette;
+  return image;
+}
+} // namespace File

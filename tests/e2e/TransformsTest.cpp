@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "../unit/TransformReference.h"
+#include "App.h"
+#include "Layout.h"
+#include "Picture.h"
+#include "Ui.h"
+#include "Windows.h"
+#include "raster/Bitmap.h"
+
+// Cropping, offsetting and rotating with the mouse and the dialogs in the
+// real window, checked on the pixels shown at 1:1 from the origin, where
+// picture pixel (x, y) is at view position (64 + x, 64 + y).
+namespace {
+const unsigned red = rgb(255, 0, 0);
+
+class Transforms : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(app.window());
+    typeText(app, hex_x + 32, hex_y + 12, "ff0000");
+    app.moveTo(pic_x + 300, pic_y + 300);
+    app.key("Escape");
+    app.settle();
+  }
+
+  void tool(int i) {
+    int x, y;
+    toolCell(i, &x, &y);
+    app.click(x, y);
+  }
+  // A red filled rectangle, corners included.
+  void paintRect(int x1, int y1, int x2, int y2) {
+    tool(0);
+    app.click(56 + 1 * 24 + 12, 220 + 1 * 24 + 12); // filled rectangle
+    app.drag(pic_x + x1, pic_y + y1, pic_x + x2, pic_y + y2);
+    leave();
+  }
+  // Moves the pointer off the canvas so that nothing of it is in the shot.
+  Shot leave() {
+    app.moveTo(pic_x + 300, pic_y + 300);
+    app.key("Escape");
+    return app.settle();
+  }
+  // A dialog's window offset, once it is shown.
+  bool dialog(const char *title, int *dx, int *dy) {
+    const Window w = windows.waitFor(title);
+    if (!w)
+      return false;
+    windows.offset(w, app.window(), dx, dy);
+    return true;
+  }
+  // The picture's size from where its frame begins, looking right and down
+  // from its top-left corner.
+  static void shownSize(const Shot &s, int *w, int *h) {
+    *w = *h = 0;
+    while (pic_x + *w < view_x + 528 && s.at(pic_x + *w, pic_y) != dark_panel)
+      (*w)++;
+    while (pic_y + *h < view_y + 472 && s.at(pic_x, pic_y + *h) != dark_panel)
+      (*h)++;
+  }
+  // Image > Resize... with a new size.
+  void resize(const char *w, const char *h) {
+    menu(app, "i", {2});
+    int dx, dy;
+    ASSERT_TRUE(dialog("Resize Image", &dx, &dy));
+    typeText(app, dx + 150, dy + 8 + 12, w);
+    typeText(app, dx + 150, dy + 40 + 12, h);
+    app.click(dx + 112 + 32, dy + 104 + 12);
+    ASSERT_TRUE(windows.waitGone("Resize Image"));
+    leave();
+  }
+
+  App app;
+  Windows windows;
+};
+} // namespace
+
+// A box drawn with the crop tool and the Crop button leave the box's pixels
+// as the new picture.
+TEST_F(Transforms, CropBoxAndButton) {
+  paintRect(20, 30, 60, 50);
+  tool(2);
+  app.drag(pic_x + 40, pic_y + 40, pic_x + 99, pic_y + 79);
+  app.settle();
+  app.click(64 + 36, 64 + 140 + 16); // "Crop"
+  bool ok;
+  Shot s = app.waitFor(
+      [](const Shot &s) { return s.at(pic_x + 60, pic_y + 10) == dark_panel; },
+      &ok);
+  s = leave();
+  s.save("crop");
+  int w, h;
+  shownSize(s, &w, &h);
+  EXPECT_EQ(w, 60);
+  EXPECT_EQ(h, 40);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++)
+      ASSERT_EQ(s.at(pic_x + x, pic_y + y), x <= 20 && y <= 10 ? red : black)
+          << x << ", " << y;
+}
+
+// Dragging the offset tool shifts the picture with wrap-around: a block at
+// the top-left corner, moved up and left, comes back at all four corners.
+TEST_F(Transforms, OffsetDragWrapsAround) {
+  resize("200", "150");
+  paintRect(0, 0, 9, 9);
+  tool(3);
+  app.drag(pic_x + 100, pic_y + 100, pic_x + 95, pic_y + 97);
+  const Shot s = leave();
+  s.save("offset");
+  int w, h;
+  shownSize(s, &w, &h);
+  ASSERT_EQ(w, 200);
+  ASSERT_EQ(h, 150);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      const int ox = (x + 5) % 200, oy = (y + 3) % 150;
+      ASSERT_EQ(s.at(pic_x + x, pic_y + y), ox <= 9 && oy <= 9 ? red : black)
+          << x << ", " << y;
+    }
+}
+
+// Image > Rotate... by 90 degrees turns the picture clockwise onto a canvas
+// with a transparent margin, exactly as the rule says.
+TEST_F(Transforms, RotateThroughItsDialog) {
+  resize("200", "100");
+  paintRect(0, 0, 19, 9);
+  menu(app, "i", {4});
+  int dx, dy;
+  ASSERT_TRUE(dialog("Rotate Image", &dx, &dy));
+  typeText(app, dx + 150, dy + 8 + 12, "90");
+  app.click(dx + 112 + 32, dy + 104 + 12);
+  ASSERT_TRUE(windows.waitGone("Rotate Image"));
+  bool ok;
+  app.waitFor([](const Shot &s) { return s.at(pic_x + 150, pic_y) != black; },
+              &ok);
+  const Shot s = leave();
+  s.save("rotate");
+
+  std::unique_ptr<Bitmap> src(new Bitmap(200, 100, 64));
+  for (int y = 0; y < 10; y++)
+    for (int x = 0; x < 20; x++)
+      src->row[64 + y][64 + x] = (int)0xff0000ff;
+  std::unique_ptr<Bitmap> want(referenceRotate(*src, 90, 1, 64, false));
+  int w, h;
+  shownSize(s, &w, &h);
+  ASSERT_EQ(w, want->clip_w);
+  ASSERT_EQ(h, want->clip_h);
+  int reds = 0;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      const int p = want->row[64 + y][64 + x];
+      const unsigned got = s.at(pic_x + x, pic_y + y);
+      if (p == 0) {
+        // The checkerboard's greys at full weight.
+        ASSERT_TRUE(got == rgb(95, 95, 95) || got == rgb(159, 159, 159))
+            << "margin at " << x << ", " << y;
+        continue;
+      }
+      const unsigned shown = rgb(p & 255, (p >> 8) & 255, (p >> 16) & 255);
+      ASSERT_EQ(got, shown) << x << ", " << y;
+      reds += got == red;
+    }
+  EXPECT_EQ(reds, 200);
+  // Clockwise: the red block now runs down the right side at the top.
+  EXPECT_EQ(s.at(pic_x + w - 5, pic_y + 5), red);
+  EXPECT_EQ(s.at(pic_x + 5, pic_y + 5), black);
+}
