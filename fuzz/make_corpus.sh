@@ -1,7 +1,8 @@
 #!/bin/sh
 # Regenerates the seed corpus in fuzz/corpus/: one tiny file of every variant
-# the readers accept, and a few they refuse. PNG and JPEG are written by
-# ImageMagick, BMP and Targa byte by byte.
+# the readers accept, a few they refuse, and the hostile files (named
+# hostile_*) that the unit tests also read. PNG and JPEG are written by
+# ImageMagick, BMP and Targa byte by byte, the hostile JPEG by splicing.
 set -eu
 cd "$(dirname "$0")"
 magick=/usr/bin/convert
@@ -40,18 +41,23 @@ png -interlace JPEG -quality 80 corpus/jpeg/progressive.jpg
 png -sampling-factor 1x1 -quality 80 corpus/jpeg/colour444.jpg
 png -colorspace CMYK -quality 80 corpus/jpeg/cmyk.jpg
 
+# An interlaced picture of 1024 x 1024 in a few hundred bytes: the reader must
+# decode it without a second picture-sized buffer.
+"$magick" -size 1024x1024 xc:black -interlace PNG -define png:color-type=0 \
+  -define png:bit-depth=1 corpus/png/hostile_interlaced_1024.png
+
 python3 - <<'PY'
 import struct
 
-def bmp(name, width, height, header=40, bits=24):
+def bmp(name, width, height, header=40, bits=24, gap=0, compression=0):
     w, h = abs(width), abs(height)
     rows = b''
     for i in range(h):
         row = bytes((x * 40 + i * 7) & 255 for x in range(3 * w))
         rows += row + b'\0' * (w % 4)
-    info = struct.pack('<IiiHHIIiiII', header, width, height, 1, bits, 0,
-                       len(rows), 2835, 2835, 0, 0)
-    info += b'\0' * (header - 40)
+    info = struct.pack('<IiiHHIIiiII', header, width, height, 1, bits,
+                       compression, len(rows), 2835, 2835, 0, 0)
+    info += b'\0' * (header - 40) + b'\xee' * gap
     head = b'BM' + struct.pack('<IHHI', 14 + len(info) + len(rows), 0, 0,
                                14 + len(info))
     open('corpus/bmp/' + name, 'wb').write(head + info + rows)
@@ -62,6 +68,19 @@ for w in (1, 2, 3, 4):
 bmp('mirrored.bmp', -3, 2)
 bmp('header124.bmp', 5, 2, header=124)
 bmp('eight_bits.bmp', 4, 2, bits=8)
+# Pixels after a gap that the data offset skips; compressed rows.
+bmp('hostile_data_offset_gap.bmp', 3, 2, gap=16)
+bmp('hostile_compressed_rle.bmp', 4, 2, compression=1)
+bmp('hostile_bit_fields.bmp', 4, 2, compression=3)
+
+# The last scan of a progressive JPEG repeated 600 times: libjpeg only warns,
+# and every repeat is one more pass over the whole picture.
+jpeg = open('corpus/jpeg/progressive.jpg', 'rb').read()
+last = jpeg.rindex(b'\xff\xda')
+end = len(jpeg) - 2
+assert jpeg[end:] == b'\xff\xd9'
+open('corpus/jpeg/hostile_many_scans.jpg', 'wb').write(
+    jpeg[:end] + jpeg[last:end] * 600 + jpeg[end:])
 
 def tga(name, w, h, depth, descriptor, id_length=0, map_length=0,
         map_bits=0, kind=2):

@@ -10,6 +10,9 @@
 # New inputs collect in build-fuzz/corpus/<target>/, failing ones in
 # build-fuzz/crashes/<target>/, the output in build-fuzz/logs/<target>.log.
 #
+# Inputs up to 64 KB: enough for the scan list of a progressive JPEG and
+# the chunks of a real PNG header.
+#
 # To replay inputs once without fuzzing (a saved crash, a whole corpus):
 #   build-fuzz/fuzz/fuzz_png -runs=0 DIR_OR_FILE...
 # Once fixed, a failing input joins the seeds as fuzz/corpus/<x>/found_*.
@@ -37,7 +40,7 @@ for target in $targets; do
   mkdir -p "build-fuzz/corpus/$target" "build-fuzz/crashes/$target"
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    "build-fuzz/fuzz/$target" -max_total_time="$seconds" -max_len=16384 \
+    "build-fuzz/fuzz/$target" -max_total_time="$seconds" -max_len=65536 \
     -timeout=10 -malloc_limit_mb=1200 -rss_limit_mb=3072 \
     -artifact_prefix="build-fuzz/crashes/$target/" ${dict:+"-dict=$dict"} \
     "build-fuzz/corpus/$target" "$seeds" \

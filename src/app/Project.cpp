@@ -1,5 +1,7 @@
 #include "app/Project.h"
 
+#include <new>
+
 #include "canvas/Crop.h"
 #include "canvas/Fill.h"
 #include "canvas/GetColor.h"
@@ -8,6 +10,7 @@
 #include "canvas/Text.h"
 #include "paint/Brush.h"
 #include "paint/Stroke.h"
+#include "paint/Undo.h"
 #include "palette/Palette.h"
 #include "raster/Bitmap.h"
 #include "raster/Map.h"
@@ -62,25 +65,61 @@ void setTool(int t) {
   }
 }
 
-void replaceImage(Bitmap *image) {
-  delete bmp;
-  bmp = image;
-  delete map;
-  map = new Map(bmp->w, bmp->h);
+bool installImage(Bitmap *image, Bitmap **old) {
+  Map *fresh = map;
+  if (!map || map->w != image->w || map->h != image->h) {
+    try {
+      fresh = new Map(image->w, image->h);
+    } catch (const std::bad_alloc &) {
+      return false;
+    }
+    delete map;
+    map = fresh;
+  }
   map->clear(0);
+  *old = bmp;
+  bmp = image;
   if (stroke)
     stroke->clip();
+  return true;
 }
 
-void newImage(int w, int h) {
-  replaceImage(new Bitmap(w, h, overscroll));
+bool replaceImage(Bitmap *image) {
+  Bitmap *old;
+  if (!installImage(image, &old))
+    return false;
+  Undo::replaced(old);
+  return true;
 }
 
-void resizeImage(int w, int h) {
-  Bitmap *temp = new Bitmap(w, h, overscroll);
-  bmp->blit(temp, overscroll, overscroll, overscroll, overscroll, bmp->clip_w,
-            bmp->clip_h);
-  replaceImage(temp);
+namespace {
+// A picture of w by h in the usual border, or null when out of memory.
+Bitmap *newPicture(int w, int h) {
+  try {
+    return new Bitmap(w, h, overscroll);
+  } catch (const std::bad_alloc &) {
+    return nullptr;
+  }
+}
+
+bool installOrFree(Bitmap *image) {
+  if (image && replaceImage(image))
+    return true;
+  delete image;
+  return false;
+}
+} // namespace
+
+bool newImage(int w, int h) {
+  return installOrFree(newPicture(w, h));
+}
+
+bool resizeImage(int w, int h) {
+  Bitmap *temp = newPicture(w, h);
+  if (temp)
+    bmp->blit(temp, overscroll, overscroll, overscroll, overscroll, bmp->clip_w,
+              bmp->clip_h);
+  return installOrFree(temp);
 }
 
 void free() {

@@ -28,12 +28,19 @@ extern Fl_Color fltk_theme_highlight_color;
 
 void init();
 void setTool(int tool);
-// Installs a new image (bordered, as every project image is) in place of the
-// current one, which is freed, with a cleared coverage map of its size. Every
-// command that changes the picture's size goes through here.
-void replaceImage(Bitmap *image);
-void newImage(int w, int h);
-void resizeImage(int w, int h);
+// Installs an image (bordered, as every project image is) in place of the
+// current one, with a cleared coverage map of its size, and hands the image
+// it replaced to *old (null at start-up). False, with nothing changed, when
+// there is no memory for the map. Undo and redo install their snapshots so.
+bool installImage(Bitmap *image, Bitmap **old);
+// Installs a new image as installImage does and gives the old one to the undo
+// history, which keeps it where it needs it and frees it otherwise. Every
+// other command that replaces the image goes through here. False when out of
+// memory: nothing changed, and the image is still the caller's.
+bool replaceImage(Bitmap *image);
+// False, with nothing changed, when there is no memory for the new picture.
+bool newImage(int w, int h);
+bool resizeImage(int w, int h);
 // Frees the painting objects and tools at exit.
 void free();
 } // namespace Project

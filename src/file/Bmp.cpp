@@ -1,4 +1,5 @@
 // 24-bit Windows bitmaps.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -12,32 +13,44 @@ Bitmap *loadBmp(const char *path, int overscroll) {
   FileSP in(path, "rb");
   FILE *file = in.get();
   if (!file)
-    return nullptr;
+    return failToOpen(in);
 
   // The 14-byte file header and the 40-byte information header.
   unsigned char header[54];
   if (std::fread(header, 1, sizeof(header), file) != sizeof(header))
-    return nullptr;
+    return fail("damaged (the header ends early)");
+  const uint32_t data_offset = le32(header + 10);
   const uint32_t header_size = le32(header + 14);
   const long long width = (int32_t)le32(header + 18);
   const long long height = (int32_t)le32(header + 22);
   const unsigned bits = le16(header + 28);
+  const uint32_t compression = le32(header + 30);
 
   // Smaller information headers (OS/2's 12 bytes) lay out the fields
   // differently.
-  if (bits != 24 || header_size < 40)
-    return nullptr;
+  if (header_size < 40)
+    return fail("unsupported BMP variant (a %u-byte header)", header_size);
+  if (bits != 24)
+    return fail("unsupported BMP variant (%u bits per pixel)", bits);
+  // Compression 3 (bit fields) keeps the rows uncompressed but would lay
+  // the channels out as its masks say; none of the others is raw rows.
+  if (compression != 0)
+    return fail("unsupported BMP variant (compression %u)", compression);
   const long long w = width < 0 ? -width : width;
   const long long h = height < 0 ? -height : height;
   if (!sizeAccepted(w, h))
-    return nullptr;
+    return failForSize(w, h);
 
-  const long long excess = header_size - 40;
+  // The pixels start where the file header says, which may leave a gap
+  // after the headers (a colour table or padding). An offset into the
+  // headers themselves is a writer's slip: the pixels then follow them.
+  const long long start =
+      std::max(14 + (long long)header_size, (long long)data_offset);
   const long long rowbytes = 3 * w + w % 4;
-  if (!holds(fileLength(file), sizeof(header) + excess, rowbytes * h))
-    return nullptr;
-  if (excess > 0 && std::fseek(file, (long)excess, SEEK_CUR) != 0)
-    return nullptr;
+  if (!holds(fileLength(file), start, rowbytes * h))
+    return fail("damaged (the file is too short for %lld x %lld pixels)", w, h);
+  if (std::fseek(file, (long)start, SEEK_SET) != 0)
+    return fail("damaged (the pixel data cannot be reached)");
 
   return readRows(file, (int)w, (int)h, overscroll, (size_t)rowbytes,
                   height < 0, width < 0 ? convertBgrMirrored : convertBgr);

@@ -10,6 +10,7 @@
 #include "app/Project.h"
 #include "canvas/View.h"
 #include "file/FileCommand.h"
+#include "file/FileFormat.h"
 #include "file/FileSP.h"
 #include "file/SafeFile.h"
 #include "paint/Undo.h"
@@ -27,6 +28,10 @@ char save_dir[FileCommand::name_size] = ".";
 const char *const save_extensions[] = {".png", ".jpg", ".bmp", ".tga"};
 int (*const save_writers[])(const char *) = {File::savePng, File::saveJpeg,
                                              File::saveBmp, File::saveTarga};
+
+void reportFailure(const char *path) {
+  std::fprintf(stderr, "Cannot load %s: %s\n", path, FileFormat::failure());
+}
 
 // The reader for a file, chosen by its first bytes; Targa has no signature
 // and is known by its extension alone.
@@ -46,21 +51,42 @@ Bitmap *(*chooseReader(const unsigned char *header,
 
 namespace File {
 int loadFile(const char *path) {
+  FileFormat::resetFailure();
   unsigned char header[8];
   {
     FileSP in(path, "rb");
-    if (!in.get() || std::fread(header, 1, 8, in.get()) != 8)
+    if (!in.get()) {
+      FileFormat::failToOpen(in);
+      reportFailure(path);
+      // A name that exists but is not a file gets the usual message; one
+      // that cannot be opened at all fails silently.
+      if (in.error() == FileSP::not_regular)
+        errorMessage();
       return -1;
+    }
+    if (std::fread(header, 1, 8, in.get()) != 8) {
+      FileFormat::fail("damaged (shorter than 8 bytes)");
+      reportFailure(path);
+      return -1;
+    }
   }
 
   Bitmap *(*reader)(const char *, int) = chooseReader(header, path);
   Bitmap *bmp = reader ? reader(path, Project::overscroll) : nullptr;
+  if (!reader)
+    FileFormat::fail("not a PNG, JPEG, BMP or Targa file");
+  if (bmp && !Project::replaceImage(bmp)) {
+    delete bmp;
+    bmp = FileFormat::failForMemory();
+  }
   if (!bmp) {
-    errorMessage();
+    reportFailure(path);
+    if (FileFormat::failedForMemory())
+      Dialog::outOfMemory();
+    else
+      errorMessage();
     return -1;
   }
-
-  Project::replaceImage(bmp);
 
   View *view = Gui::getView();
   if (view) {

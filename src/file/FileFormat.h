@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "file/File.h"
+#include "file/FileSP.h"
 #include "raster/Bitmap.h"
 #include "raster/Pixel.h"
 
@@ -131,6 +132,23 @@ inline void putLe32(unsigned char *p, uint32_t v) {
   putLe16(p, v & 0xffff);
   putLe16(p + 2, v >> 16);
 }
+
+// Why the last read refused its file, for the message on standard error.
+// The readers record it as they refuse; File::loadFile prints it.
+const char *failure();
+bool failedForMemory();
+void resetFailure();
+// Records a reason (printf-style) and returns null, for `return fail(...)`.
+Bitmap *fail(const char *format, ...) __attribute__((format(printf, 1, 2)));
+Bitmap *failForMemory();
+// The reason for a size that sizeAccepted refuses.
+Bitmap *failForSize(long long w, long long h);
+// The reason a FileSP could not open its file.
+Bitmap *failToOpen(const FileSP &in);
+
+// A picture of w by h in a border, or null (with the reason) when there is
+// no memory for it.
+Bitmap *newPicture(int w, int h, int overscroll);
 
 // Reads h rows of rowbytes bytes in file order into picture rows 0, 1, ...
 // (top down) or h - 1, h - 2, ...; null, with nothing kept, on a short read.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 // jpeglib.h needs FILE and size_t declared first.
+#include <jerror.h>
 #include <jpeglib.h>
 
 #include "file/FileFormat.h"
@@ -20,14 +21,39 @@ namespace {
 const long long jpeg_max_pixels_per_byte = 1024;
 const long long jpeg_small_pixels = 1LL << 22;
 
+// Every scan of a progressive JPEG passes over the whole picture, and
+// libjpeg only warns about one that repeats another, so a small file can
+// claim a large picture and repeat its scans for minutes. Encoders write
+// about ten; libjpeg-turbo's own fuzzers stop at 500.
+const int jpeg_max_scans = 500;
+
 struct JpegError {
   jpeg_error_mgr mgr;
   jmp_buf jump;
 };
 
+// The reason is kept for the message on standard error, and the read
+// abandoned.
 void jpg_exit(jpeg_common_struct *cinfo) {
-  (*cinfo->err->output_message)(cinfo);
+  char text[JMSG_LENGTH_MAX];
+  (*cinfo->err->format_message)(cinfo, text);
+  if (cinfo->err->msg_code == JERR_OUT_OF_MEMORY)
+    failForMemory();
+  else
+    fail("damaged (%s)", text);
   std::longjmp(((JpegError *)cinfo->err)->jump, 1);
+}
+
+// libjpeg's warnings (a repeated scan, data that ends early) do not stop
+// the read, and a failure is told by its reason.
+void jpgSilent(jpeg_common_struct *) {}
+
+// libjpeg's progress hook runs as it reads, at least once per scan.
+void countScans(jpeg_common_struct *cinfo) {
+  if (((jpeg_decompress_struct *)cinfo)->input_scan_number > jpeg_max_scans) {
+    fail("too many scans (more than %d)", jpeg_max_scans);
+    std::longjmp(((JpegError *)cinfo->err)->jump, 1);
+  }
 }
 
 // libjpeg returns here by long jump on any error (see decodePng).
@@ -36,6 +62,7 @@ Bitmap *decodeJpeg(FILE *file, long long length, int overscroll) {
   JpegError err;
   cinfo.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = jpg_exit;
+  err.mgr.output_message = jpgSilent;
 
   Bitmap *volatile bmp = nullptr;
 
@@ -46,15 +73,22 @@ Bitmap *decodeJpeg(FILE *file, long long length, int overscroll) {
   }
 
   jpeg_create_decompress(&cinfo);
+  jpeg_progress_mgr progress = {};
+  progress.progress_monitor = countScans;
+  cinfo.progress = &progress;
   jpeg_stdio_src(&cinfo, file);
   jpeg_read_header(&cinfo, TRUE);
 
   const long long pixels = (long long)cinfo.image_width * cinfo.image_height;
-  if (!sizeAccepted(cinfo.image_width, cinfo.image_height) ||
-      (length >= 0 && pixels > jpeg_small_pixels &&
-       pixels > length * jpeg_max_pixels_per_byte)) {
+  if (!sizeAccepted(cinfo.image_width, cinfo.image_height)) {
     jpeg_destroy_decompress(&cinfo);
-    return nullptr;
+    return failForSize(cinfo.image_width, cinfo.image_height);
+  }
+  if (length >= 0 && pixels > jpeg_small_pixels &&
+      pixels > length * jpeg_max_pixels_per_byte) {
+    jpeg_destroy_decompress(&cinfo);
+    return fail("damaged (the file is too short for %u x %u pixels)",
+                cinfo.image_width, cinfo.image_height);
   }
 
   // libjpeg-turbo can write colour pictures as red, green, blue and an
@@ -72,14 +106,18 @@ Bitmap *decodeJpeg(FILE *file, long long length, int overscroll) {
   const int components = cinfo.output_components;
   if (!direct && components != 3 && components != 1) {
     jpeg_destroy_decompress(&cinfo);
-    return nullptr;
+    return fail("unsupported JPEG variant (%d colour components)", components);
   }
   JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(
       (j_common_ptr)&cinfo, JPOOL_IMAGE, (JDIMENSION)w * components, 1);
   void (*convert)(int *, const unsigned char *, int) =
       components == 3 ? convertRgb : convertGrey;
 
-  bmp = new Bitmap(w, cinfo.output_height, overscroll);
+  bmp = newPicture(w, cinfo.output_height, overscroll);
+  if (!bmp) {
+    jpeg_destroy_decompress(&cinfo);
+    return nullptr;
+  }
   while (cinfo.output_scanline < cinfo.output_height) {
     const int y = cinfo.output_scanline;
     if (direct) {
@@ -103,7 +141,7 @@ Bitmap *loadJpeg(const char *path, int overscroll) {
   FileSP in(path, "rb");
   FILE *file = in.get();
   if (!file)
-    return nullptr;
+    return failToOpen(in);
   return decodeJpeg(file, fileLength(file), overscroll);
 }
 } // namespace File

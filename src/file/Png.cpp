@@ -2,6 +2,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <png.h>
@@ -53,33 +54,45 @@ const png_byte unused_chunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0"
                                  "oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0"
                                  "sTER\0tEXt\0tIME\0zTXt";
 
+// libpng reports its errors here: the reason is kept for the message on
+// standard error and the read abandoned. Its warnings say nothing the
+// reason does not.
+void pngError(png_structp png, png_const_charp message) {
+  if (strcasestr(message, "out of memory"))
+    failForMemory();
+  else
+    fail("damaged (%s)", message);
+  png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
 // libpng returns here by long jump on any error, so nothing with a destructor
-// may live in this function; the bitmap and buffers are plain pointers.
+// may live in this function; the bitmap and buffer are plain pointers.
 Bitmap *decodePng(FILE *file, ArraySource *array, long long length,
                   int overscroll) {
-  png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr,
+                                           pngError, pngWarning);
   if (!png)
-    return nullptr;
+    return failForMemory();
   png_infop info = png_create_info_struct(png);
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    return nullptr;
+    return failForMemory();
   }
 
   Bitmap *volatile bmp = nullptr;
   png_bytep volatile buffer = nullptr;
-  png_bytepp volatile rows = nullptr;
 
   if (setjmp(png_jmpbuf(png))) {
-    delete[] rows;
-    delete[] buffer;
+    std::free(buffer);
     delete bmp;
     png_destroy_read_struct(&png, &info, nullptr);
     return nullptr;
   }
 
-  png_set_user_limits(png, File::max_side, File::max_side);
+  // The size is checked as soon as the header is read, before anything is
+  // allocated for the rows.
   // libpng reads a text or profile chunk whole, whatever length it claims,
   // before looking at it. Only tRNS changes the pixels, so every other
   // ancillary chunk is skipped unread.
@@ -99,51 +112,75 @@ Bitmap *decodePng(FILE *file, ArraySource *array, long long length,
                nullptr);
   const long long pixel_bytes =
       ((long long)w * h * png_get_channels(png, info) * depth + 7) / 8;
-  if (!sizeAccepted(w, h) ||
-      (length >= 0 && pixel_bytes > length * deflate_max_ratio))
-    png_error(png, "image too large for its file");
+  if (!sizeAccepted(w, h)) {
+    failForSize(w, h);
+    png_longjmp(png, 1);
+  }
+  if (length >= 0 && pixel_bytes > length * deflate_max_ratio) {
+    fail("damaged (the file is too short for %u x %u pixels)", (unsigned)w,
+         (unsigned)h);
+    png_longjmp(png, 1);
+  }
 
   const int passes = png_set_interlace_handling(png);
+  const bool interlaced = passes > 1;
 
   if (color_type == PNG_COLOR_TYPE_PALETTE)
     png_set_expand(png);
   if (color_type == PNG_COLOR_TYPE_GRAY && depth < 8)
     png_set_expand(png);
-  if (png_get_valid(png, info, PNG_INFO_tRNS))
+  const bool trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  if (trns)
     png_set_expand(png);
   if (depth == 16)
     png_set_strip_16(png);
   if (color_type == PNG_COLOR_TYPE_GRAY ||
       color_type == PNG_COLOR_TYPE_GRAY_ALPHA)
     png_set_gray_to_rgb(png);
-
+  // An interlaced picture comes in seven passes over the rows, each filling
+  // in only its own pixels, so its rows are decoded straight into the
+  // picture rather than into a second picture-sized buffer: as red, green,
+  // blue and alpha bytes (an opaque alpha byte added where the file has
+  // none), the pixel layout itself on a little-endian machine. Other
+  // pictures go through one row buffer, whose conversion is quicker than
+  // libpng's filler.
+  if (interlaced && !(color_type & PNG_COLOR_MASK_ALPHA) && !trns)
+    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
   png_read_update_info(png, info);
   const size_t rowbytes = png_get_rowbytes(png, info);
   // The transformations leave RGB or RGBA.
   void (*convert)(int *, const unsigned char *, int) =
       png_get_channels(png, info) == 3 ? convertRgb : convertRgba;
 
-  bmp = new Bitmap(w, h, overscroll);
+  bmp = newPicture(w, h, overscroll);
+  if (!bmp)
+    png_longjmp(png, 1);
 
-  if (passes < 2) {
-    buffer = new png_byte[rowbytes];
+  if (!interlaced) {
+    buffer = (png_bytep)std::malloc(rowbytes);
+    if (!buffer) {
+      failForMemory();
+      png_longjmp(png, 1);
+    }
     for (png_uint_32 y = 0; y < h; y++) {
       png_read_row(png, buffer, nullptr);
       convert(pictureRow(bmp, y), buffer, w);
     }
   } else {
-    buffer = new png_byte[rowbytes * h];
-    rows = new png_bytep[h];
+    if (rowbytes != (size_t)w * 4)
+      png_error(png, "unexpected row layout");
+    for (int pass = 0; pass < passes; pass++)
+      for (png_uint_32 y = 0; y < h; y++)
+        png_read_row(png, (png_bytep)pictureRow(bmp, y), nullptr);
+#if __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
     for (png_uint_32 y = 0; y < h; y++)
-      rows[y] = buffer + rowbytes * y;
-    png_read_image(png, rows);
-    for (png_uint_32 y = 0; y < h; y++)
-      convert(pictureRow(bmp, y), rows[y], w);
+      convertRgba(pictureRow(bmp, y), (const unsigned char *)pictureRow(bmp, y),
+                  w);
+#endif
   }
 
   png_read_end(png, nullptr);
-  delete[] rows;
-  delete[] buffer;
+  std::free(buffer);
   png_destroy_read_struct(&png, &info, nullptr);
   return bmp;
 }
@@ -155,10 +192,10 @@ Bitmap *loadPng(const char *path, int overscroll) {
   FileSP in(path, "rb");
   FILE *file = in.get();
   if (!file)
-    return nullptr;
+    return failToOpen(in);
   unsigned char sig[8];
   if (std::fread(sig, 1, 8, file) != 8 || png_sig_cmp(sig, 0, 8) != 0)
-    return nullptr;
+    return fail("damaged (no PNG signature)");
   return decodePng(file, nullptr, fileLength(file), overscroll);
 }
 

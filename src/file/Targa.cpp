@@ -11,11 +11,11 @@ Bitmap *loadTarga(const char *path, int overscroll) {
   FileSP in(path, "rb");
   FILE *file = in.get();
   if (!file)
-    return nullptr;
+    return failToOpen(in);
 
   unsigned char header[18];
   if (std::fread(header, 1, sizeof(header), file) != sizeof(header))
-    return nullptr;
+    return fail("damaged (the header ends early)");
   const int id_length = header[0];
   const int map_type = header[1];
   const int image_type = header[2];
@@ -26,16 +26,20 @@ Bitmap *loadTarga(const char *path, int overscroll) {
   const int depth = header[16];
   const bool top_down = (header[17] & 0x20) != 0;
 
-  if (image_type != 2 || (depth != 24 && depth != 32) || !sizeAccepted(w, h))
-    return nullptr;
+  if (image_type != 2)
+    return fail("unsupported Targa variant (image type %d)", image_type);
+  if (depth != 24 && depth != 32)
+    return fail("unsupported Targa variant (%d bits per pixel)", depth);
+  if (!sizeAccepted(w, h))
+    return failForSize(w, h);
 
   const long long skip =
       id_length + (map_type ? map_length * ((map_entry_bits + 7) / 8) : 0);
   const long long rowbytes = (long long)w * (depth / 8);
   if (!holds(fileLength(file), sizeof(header) + skip, rowbytes * h))
-    return nullptr;
+    return fail("damaged (the file is too short for %d x %d pixels)", w, h);
   if (skip > 0 && std::fseek(file, (long)skip, SEEK_CUR) != 0)
-    return nullptr;
+    return fail("damaged (the pixel data cannot be reached)");
 
   return readRows(file, w, h, overscroll, (size_t)rowbytes, top_down,
                   depth == 24 ? convertBgr : convertBgra);

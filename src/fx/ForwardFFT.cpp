@@ -3,9 +3,11 @@
 #include "fx/Spectrum.h"
 
 #include "app/Project.h"
+#include "paint/Undo.h"
 #include "raster/Bitmap.h"
 #include "raster/Parallel.h"
 #include "raster/Pixel.h"
+#include "ui/Dialog.h"
 #include "ui/GuiHooks.h"
 
 namespace ForwardFFT {
@@ -14,7 +16,12 @@ void apply() {
   const int w = FX::bmp->clip_w, h = FX::bmp->clip_h;
   // Everything is allocated before the picture changes.
   Spectrum::Plane plane(w, h);
-  Project::resizeImage(2 * w, h);
+  if (!Project::resizeImage(2 * w, h)) {
+    Undo::revert();
+    FX::bmp = Project::bmp;
+    Dialog::outOfMemory();
+    return;
+  }
   Bitmap *bmp = FX::bmp = Project::bmp;
   const int x0 = bmp->clip_left, y0 = bmp->clip_top;
 

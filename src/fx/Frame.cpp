@@ -29,7 +29,10 @@ void guarded(const std::function<void()> &effect) {
   try {
     effect();
   } catch (const std::bad_alloc &) {
+    // Whatever the effect changed goes back with its own snapshot.
     Gui::hideProgress();
+    Undo::revert();
+    bmp = Project::bmp;
     Dialog::outOfMemory();
   }
 }

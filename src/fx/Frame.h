@@ -29,9 +29,9 @@ extern const Gamma gamma;
 // must then change nothing.
 bool target();
 
-// Runs an effect, turning a failed allocation into the memory message. An
-// effect allocates what it needs before its first change, so the image is
-// then as it was.
+// Runs an effect after target(), turning a failed allocation into the
+// memory message with the image put back as the snapshot holds it (and the
+// snapshot dropped).
 void guarded(const std::function<void()> &effect);
 
 // An effect without a dialog: target, then apply.

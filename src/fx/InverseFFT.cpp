@@ -6,9 +6,11 @@
 #include "fx/Spectrum.h"
 
 #include "app/Project.h"
+#include "paint/Undo.h"
 #include "raster/Bitmap.h"
 #include "raster/Parallel.h"
 #include "raster/Pixel.h"
+#include "ui/Dialog.h"
 #include "ui/GuiHooks.h"
 
 namespace InverseFFT {
@@ -50,7 +52,13 @@ void apply() {
       return;
   }
   Gui::hideProgress();
-  Project::resizeImage(std::max(w, 1), h);
+  if (!Project::resizeImage(std::max(w, 1), h)) {
+    // The picture is half transformed: it goes back as it was.
+    Undo::revert();
+    FX::bmp = Project::bmp;
+    Dialog::outOfMemory();
+    return;
+  }
   FX::bmp = Project::bmp;
 }
 } // namespace InverseFFT

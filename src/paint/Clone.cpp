@@ -1,5 +1,7 @@
 #include "paint/Clone.h"
 
+#include <new>
+
 #include "app/Project.h"
 #include "raster/Bitmap.h"
 
@@ -20,9 +22,15 @@ void move(int px, int py) {
   dy = py - y;
 }
 
-void refresh(int x1, int y1, int x2, int y2) {
+bool refresh(int x1, int y1, int x2, int y2) {
   delete bmp;
-  bmp = new Bitmap(x2 - x1, y2 - y1);
+  try {
+    bmp = new Bitmap(x2 - x1, y2 - y1);
+  } catch (const std::bad_alloc &) {
+    bmp = nullptr;
+    return false;
+  }
   Project::bmp->blit(bmp, x1, y1, 0, 0, bmp->w, bmp->h);
+  return true;
 }
 } // namespace Clone

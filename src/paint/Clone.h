@@ -15,7 +15,9 @@ extern bool moved;
 extern Bitmap *bmp;
 
 void move(int x, int y);
-void refresh(int x1, int y1, int x2, int y2);
+// Takes the snapshot of the rectangle; false, with none kept, when there is
+// no memory for it.
+bool refresh(int x1, int y1, int x2, int y2);
 } // namespace Clone
 
 #endif

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "app/Project.h"
@@ -16,6 +17,7 @@
 #include "raster/Bitmap.h"
 #include "raster/Map.h"
 #include "raster/Math.h"
+#include "ui/Dialog.h"
 #include "ui/GuiHooks.h"
 
 namespace {
@@ -466,17 +468,25 @@ void begin() {
                          view->ox, view->oy, 1, view->zoom);
   // The clone snapshot must sit at the rectangle that is rendered, which the
   // margin has just moved.
-  if (Clone::active)
-    Clone::refresh(stroke->x1, stroke->y1, stroke->x2, stroke->y2);
-
-  Undo::push();
+  if ((Clone::active &&
+       !Clone::refresh(stroke->x1, stroke->y1, stroke->x2, stroke->y2)) ||
+      !Undo::push()) {
+    Dialog::outOfMemory();
+    return;
+  }
   Gui::Busy busy;
   if (view)
     view->busy = true;
 
-  // A stroke wholly outside the image leaves nothing to paint.
-  if (stroke->x1 <= stroke->x2 && stroke->y1 <= stroke->y2)
-    run(mode, edge);
+  try {
+    // A stroke wholly outside the image leaves nothing to paint.
+    if (stroke->x1 <= stroke->x2 && stroke->y1 <= stroke->y2)
+      run(mode, edge);
+  } catch (const std::bad_alloc &) {
+    // The stroke is refused as a whole: what it painted goes.
+    Undo::revert();
+    Dialog::outOfMemory();
+  }
 
   if (view) {
     view->drawMain(true);

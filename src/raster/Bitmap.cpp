@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -74,10 +75,17 @@ void Bitmap::allocate(int width, int height, int *pixels) {
   w = width;
   h = height;
   owns_data = pixels == nullptr;
-  data = owns_data
-             ? (int *)Memory::allocate((size_t)w * (size_t)h * sizeof(int))
-             : pixels;
+  // The row table first: should the pixels then not fit, it is not left
+  // behind.
   row = new int *[h];
+  try {
+    data = owns_data
+               ? (int *)Memory::allocate((size_t)w * (size_t)h * sizeof(int))
+               : pixels;
+  } catch (...) {
+    delete[] row;
+    throw;
+  }
   for (int y = 0; y < h; y++)
     row[y] = data + (size_t)y * (size_t)w;
   overscroll = 0;
@@ -272,63 +280,47 @@ void Bitmap::pointStretch(Bitmap *dest, int sx, int sy, int sw, int sh, int dx,
                           bool bgr) {
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
     return;
-  const int ax = (int)((long double)dw / sw * 256);
-  const int ay = (int)((long double)dh / sh * 256);
-  const int xstep = (int)((long double)sw / dw * 256);
-  const int ystep = (int)((long double)sh / dh * 256);
-
-  if (dx < dest->clip_left) {
-    const int e = dest->clip_left - dx;
-    sx += (e * ax) >> 8;
-    sw -= (e * ax) >> 8;
-    dx = dest->clip_left;
-    dw -= e;
-  }
-  if (dx + dw - overx > dest->clip_right)
-    sw -= ((dx + dw - overx - dest->clip_right) * ax) >> 8;
-  if (dy < dest->clip_top) {
-    const int e = dest->clip_top - dy;
-    sy += (e * ay) >> 8;
-    sh -= (e * ay) >> 8;
-    dy = dest->clip_top;
-    dh -= e;
-  }
-  if (dy + dh - overy > dest->clip_bottom)
-    sh -= ((dy + dh - overy - dest->clip_bottom) * ay) >> 8;
-  if (sw <= 0 || sh <= 0)
+  // Output column x shows source column sx + floor(x * sw / dw), so that all
+  // dw columns are drawn and the last one shows the last source column. The
+  // step is that ratio with 32 fraction bits, rounded up: x * step >> 32 is
+  // then exactly the floor while x * dw stays below 2^32, which every view
+  // meets by far.
+  const uint64_t xstep = (((uint64_t)sw << 32) + (uint64_t)dw - 1) / dw;
+  const uint64_t ystep = (((uint64_t)sh << 32) + (uint64_t)dh - 1) / dh;
+  // The overhang beyond the visible area is not drawn; what is left is
+  // clipped to the destination's clip rectangle.
+  const int x0 = std::max(0, dest->clip_left - dx);
+  const int y0 = std::max(0, dest->clip_top - dy);
+  const int x1 = std::min(dw - std::max(overx, 0), dest->clip_right - dx + 1);
+  const int y1 = std::min(dh - std::max(overy, 0), dest->clip_bottom - dy + 1);
+  if (x0 >= x1 || y0 >= y1)
     return;
-  // The shrink above converts the overhang with the zoom rather than its
-  // inverse, which below 1:1 leaves too wide an output; never write past the
-  // destination whatever the arguments.
-  const int cols = std::min((sw * ax) >> 8, dest->clip_right - dx + 1);
-  const int rows = std::min((sh * ay) >> 8, dest->clip_bottom - dy + 1);
-  if (cols <= 0 || rows <= 0)
-    return;
+  const int cols = x1 - x0;
 
-  int fy = 0;
   int last_src = -1;
-  for (int y = 0; y < rows; y++, fy += ystep) {
-    const int src_y = sy + (fy >> 8);
-    int *out = dest->row[dy + y] + dx;
+  for (int y = y0; y < y1; y++) {
+    const int src_y = sy + (int)(y * ystep >> 32);
+    int *out = dest->row[dy + y] + dx + x0;
     // A row that shows the same source row in the same checkerboard band as
     // the row above is identical to it.
     if (src_y == last_src && (y & 15) != 0) {
-      std::memcpy(out, dest->row[dy + y - 1] + dx, (size_t)cols * sizeof(int));
+      std::memcpy(out, dest->row[dy + y - 1] + dx + x0,
+                  (size_t)cols * sizeof(int));
       continue;
     }
     last_src = src_y;
     const int *src = row[src_y] + sx;
-    if (xstep == 256) {
-      stretchSpan(src, out, cols, y, bgr);
+    if (sw == dw) {
+      stretchSpan(src + x0, out, cols, y, bgr, x0);
       continue;
     }
-    int fx = 0;
+    uint64_t fx = x0 * xstep;
     for (int x = 0; x < cols; x += span) {
       int picked[span];
       const int n = std::min(span, cols - x);
       for (int i = 0; i < n; i++, fx += xstep)
-        picked[i] = src[fx >> 8];
-      stretchSpan(picked, out + x, n, y, bgr, x);
+        picked[i] = src[fx >> 32];
+      stretchSpan(picked, out + x, n, y, bgr, x0 + x);
     }
   }
 }

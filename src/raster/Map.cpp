@@ -7,8 +7,15 @@
 Map::Map(int width, int height) {
   w = width < 1 ? 1 : width;
   h = height < 1 ? 1 : height;
-  data = (unsigned char *)Memory::allocate((size_t)w * (size_t)h);
+  // The row table first: should the cells then not fit, it is not left
+  // behind.
   row = new unsigned char *[h];
+  try {
+    data = (unsigned char *)Memory::allocate((size_t)w * (size_t)h);
+  } catch (...) {
+    delete[] row;
+    throw;
+  }
   for (int y = 0; y < h; y++)
     row[y] = data + (size_t)y * (size_t)w;
   thick = 0;

@@ -143,6 +143,16 @@ void rows(int first, int last, const std::function<void(int y)> &work) {
   rows(first, last, work, [](int) { return true; });
 }
 
+void rows(int first, int last, long long pixels,
+          const std::function<void(int y)> &work) {
+  if (pixels >= (1 << 20)) {
+    rows(first, last, work);
+    return;
+  }
+  for (int y = first; y <= last; y++)
+    work(y);
+}
+
 int worker() {
   return worker_index;
 }

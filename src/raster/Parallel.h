@@ -24,6 +24,11 @@ int rows(int first, int last, const std::function<void(int y)> &work,
 
 // The same without progress or stop.
 void rows(int first, int last, const std::function<void(int y)> &work);
+// The same for work of about `pixels` in all, which below a megapixel runs
+// on the calling thread: starting the workers would cost more than they
+// save.
+void rows(int first, int last, long long pixels,
+          const std::function<void(int y)> &work);
 
 // Which of the threads() workers runs the current row, 0 .. threads() - 1,
 // so that a pass can give each its own scratch memory, allocated before it

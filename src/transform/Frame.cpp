@@ -80,7 +80,13 @@ Bitmap *begin(long long w, long long h, int border) {
 }
 
 void finish(Bitmap *image) {
-  Project::replaceImage(image);
+  // Without memory for a coverage map of the new size the picture stays as
+  // it was.
+  if (!Project::replaceImage(image)) {
+    delete image;
+    Dialog::outOfMemory();
+    return;
+  }
   View *view = Gui::getView();
   if (!view)
     return;

@@ -168,7 +168,11 @@ Fl_Button *cancel;
 void close(Fl_Widget *, void *) {
   using namespace Items;
   dialog->hide();
-  Project::newImage(std::atoi(width->value()), std::atoi(height->value()));
+  if (!Project::newImage(std::atoi(width->value()),
+                         std::atoi(height->value()))) {
+    Dialog::outOfMemory();
+    return;
+  }
   View *view = Gui::getView();
   view->ox = 0;
   view->oy = 0;

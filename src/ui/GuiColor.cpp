@@ -98,12 +98,17 @@ void checkColor(Fl_Widget *, void *) {
   showHex(brush->color);
 }
 
+// The transparency strip and the blending list change only their own
+// setting: recomputing the colour from the ring and square would replace an
+// exact colour (picked, typed or from the palette) by the nearest one their
+// quantised positions give.
 void checkBlend(Fl_Widget *, void *) {
-  checkColor();
+  Project::brush->blend = blend->value();
 }
 
 void checkTrans(Fl_Widget *, void *) {
-  checkColor();
+  Project::brush->trans = stripTrans(trans->var);
+  updateSwatch();
 }
 
 void checkHue(Fl_Widget *, void *) {

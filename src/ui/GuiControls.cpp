@@ -19,6 +19,7 @@
 #include "palette/Palette.h"
 #include "raster/Bitmap.h"
 #include "raster/Pixel.h"
+#include "ui/Dialog.h"
 #include "ui/Gui.h"
 #include "ui/GuiItems.h"
 #include "ui/GuiMath.h"
@@ -88,7 +89,10 @@ void restoreAfterProgress() {
 }
 
 void clearTo(int c) {
-  Undo::push();
+  if (!Undo::push()) {
+    Dialog::outOfMemory();
+    return;
+  }
   Bitmap *bmp = Project::bmp;
   bmp->rectfill(bmp->clip_left, bmp->clip_top, bmp->clip_right,
                 bmp->clip_bottom, c, 0);
@@ -259,7 +263,10 @@ void updateGetColor(int c) {
 }
 
 void checkClearToTransparent(Fl_Widget *, void *) {
-  Undo::push();
+  if (!Undo::push()) {
+    Dialog::outOfMemory();
+    return;
+  }
   // Stored directly: no blending mode may keep any of the old picture.
   Bitmap *bmp = Project::bmp;
   for (int y = bmp->clip_top; y <= bmp->clip_bottom; y++)

@@ -146,6 +146,50 @@ TEST_F(GuiTest, CheckColorReadsThePanel) {
   EXPECT_EQ(Project::brush->trans, 0);
 }
 
+// Regression: a transparency or blending mode change recomputed the colour
+// from the quantised ring and square (3dac45 became 3da847, 808080 became
+// 7c7c7c, ffbfbf became ffc4c4).
+TEST_F(GuiTest, TransparencyAndBlendKeepAnExactColour) {
+  const struct {
+    int color;
+    bool use_blend;
+  } cases[] = {{(int)0xff45ac3d, false},
+               {(int)0xff808080, false},
+               {(int)0xffbfbfff, true},
+               {0x30123456, false},
+               {0x30123456, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.color);
+    Gui::updateColor(c.color);
+    char hex[16];
+    Gui::formatHexColor(c.color, hex, sizeof(hex));
+    if (c.use_blend) {
+      blend->value(4);
+      blend->do_callback();
+      EXPECT_EQ(Project::brush->blend, 4);
+    } else {
+      trans->var = 40;
+      trans->do_callback();
+      EXPECT_EQ(Project::brush->trans, Gui::stripTrans(40));
+      // The swatch shows the new transparency.
+      EXPECT_EQ(swatch->bitmap->row[0][0],
+                Gui::swatchPixel(c.color, Gui::stripTrans(40), 0, 0));
+    }
+    EXPECT_EQ(Project::brush->color, c.color);
+    EXPECT_STREQ(hexcolor->value(), hex);
+  }
+  // The typed colour goes through the same path.
+  hexcolor->value("3dac45");
+  hexcolor->do_callback();
+  trans->var = 10;
+  trans->do_callback();
+  EXPECT_EQ(Project::brush->color, (int)0xff45ac3d);
+  trans->var = 0;
+  trans->do_callback();
+  blend->value(0);
+  blend->do_callback();
+}
+
 // A click past the last palette colour selects the last colour.
 TEST_F(GuiTest, PalettePickPastTheEndSelectsTheLastColour) {
   Palette *pal = Project::palette;

@@ -96,6 +96,49 @@ TEST_F(ViewTest, FitModeIgnoresZoomCommands) {
   EXPECT_EQ(view->zoom, 1);
 }
 
+// Fit mode shows the whole bitmap, border included: at zooms that are not
+// powers of two the stretch once stopped short of the right and bottom edges
+// (an 8000 x 6000 picture lost its last columns and its frame).
+TEST_F(ViewTest, FitShowsTheWholeBitmap) {
+  // Colours that the back buffer's red-blue exchange leaves as they are.
+  const int inside = (int)0xff30a030, edge = (int)0xffc020c0;
+  const int sizes[][2] = {{8000, 6000}, {3000, 2000}, {2000, 3000},
+                          {700, 500},   {100, 50},    {10, 10}};
+  for (const auto &size : sizes) {
+    SCOPED_TRACE(testing::Message() << size[0] << " x " << size[1]);
+    Project::newImage(size[0], size[1]);
+    Bitmap *bmp = Project::bmp;
+    bmp->clear(inside);
+    for (int y = 0; y < bmp->h; y++)
+      bmp->row[y][bmp->w - 1] = edge;
+    for (int x = 0; x < bmp->w; x++)
+      bmp->row[bmp->h - 1][x] = edge;
+    view->zoomFit(true);
+    const int dw = (int)(view->zoom * bmp->w);
+    const int dh = (int)(view->zoom * bmp->h);
+    // The side that decides the zoom fills the view.
+    EXPECT_TRUE(dw >= 399 || dh >= 299);
+    const std::vector<int> p = backBuffer();
+    auto at = [&](int x, int y) { return p[(size_t)y * 400 + x]; };
+    // Shrunk, the nearest-pixel stretch shows the first bitmap pixel of each
+    // screen pixel; enlarged, the last screen column and row show the
+    // bitmap's last column and row.
+    const int last = view->zoom >= 1 ? edge : inside;
+    EXPECT_EQ(at(dw - 1, dh / 2), last);
+    EXPECT_EQ(at(dw / 2, dh - 1), last);
+    EXPECT_EQ(at(dw / 2, dh / 2), inside);
+    const int background = at(399, 299);
+    EXPECT_TRUE(background != inside && background != edge);
+    if (dw < 400) {
+      EXPECT_EQ(at(dw, 0), background);
+    }
+    if (dh < 300) {
+      EXPECT_EQ(at(0, dh), background);
+    }
+  }
+  view->zoomFit(false);
+}
+
 TEST_F(ViewTest, ScrollStaysWithinTheBitmap) {
   view->scroll(0, 64);
   EXPECT_EQ(view->ox, 64);

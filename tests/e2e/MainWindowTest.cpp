@@ -317,6 +317,28 @@ TEST_F(MainWindow, TransparencyStripEnds) {
   EXPECT_TRUE(allEqual(s, swatch_x, swatch_y, 96, 48, black));
 }
 
+// Regression: a click on the transparency strip or a new blending mode
+// recomputed the typed colour from the ring and square (3dac45 became
+// 3da847). At transparency 0 the swatch shows the paint colour itself.
+TEST_F(MainWindow, TransparencyAndBlendKeepTheTypedColour) {
+  const unsigned typed = rgb(0x3d, 0xac, 0x45);
+  typeText(hex_x + 32, hex_y + 12, "3dac45");
+  bool ok;
+  app.waitFor(
+      [&](const Shot &s) { return s.at(swatch_x + 4, swatch_y + 4) == typed; },
+      &ok);
+  ASSERT_TRUE(ok);
+  app.click(trans_x + 50, trans_y + 12);
+  app.settle();
+  app.click(trans_x, trans_y + 12);
+  Shot s = app.settle();
+  s.save("typed-colour-after-transparency");
+  EXPECT_TRUE(allEqual(s, swatch_x, swatch_y, 96, 48, typed));
+  chooseItem(blend_x + 48, blend_y + 12, 0, 1);
+  s = app.settle();
+  EXPECT_TRUE(allEqual(s, swatch_x, swatch_y, 96, 48, typed));
+}
+
 // The zoom read-out follows every zoom change and stops with the zoom at its
 // lower limit.
 TEST_F(MainWindow, ZoomButtonsAndReadOut) {

@@ -36,17 +36,17 @@ int referenceChecker(int c, int x, int y, bool bgr) {
   return out;
 }
 
+// Every one of the dw by dh output pixels shows the source pixel at
+// floor(x * sw / dw), floor(y * sh / dh), so that the whole source rectangle
+// is drawn whatever the zoom.
 void referenceStretch(Bitmap *src, Bitmap *dest, int sx, int sy, int sw, int sh,
                       int dw, int dh, bool bgr) {
-  const int ax = (int)((long double)dw / sw * 256);
-  const int ay = (int)((long double)dh / sh * 256);
-  const int xstep = (int)((long double)sw / dw * 256);
-  const int ystep = (int)((long double)sh / dh * 256);
-  const int cols = (sw * ax) >> 8, rows = (sh * ay) >> 8;
-  for (int y = 0, fy = 0; y < rows; y++, fy += ystep)
-    for (int x = 0, fx = 0; x < cols; x++, fx += xstep)
+  for (int y = 0; y < dh; y++)
+    for (int x = 0; x < dw; x++)
       dest->row[y][x] =
-          referenceChecker(src->row[sy + (fy >> 8)][sx + (fx >> 8)], x, y, bgr);
+          referenceChecker(src->row[sy + (int)((long long)y * sh / dh)]
+                                   [sx + (int)((long long)x * sw / dw)],
+                           x, y, bgr);
 }
 } // namespace
 
@@ -222,8 +222,10 @@ TEST(Bitmap, StretchMatchesThePlainCompositeAtEveryZoom) {
   Bitmap *src = randomBitmap(97, 61, 3);
   for (int i = 0; i < 97 * 61; i += 3)
     src->data[i] |= (int)0xff000000;
-  for (const float zoom :
-       {0.125f, 0.25f, 0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 4.0f, 16.0f, 64.0f}) {
+  // The zooms that are not powers of two are those at which the stretch
+  // once drew too few columns and rows (fit mode's zooms among them).
+  for (const float zoom : {0.0629f, 0.125f, 0.25f, 0.3f, 0.5f, 0.7f, 1.0f, 1.3f,
+                           1.5f, 2.0f, 2.4f, 3.0f, 4.0f, 16.0f, 64.0f}) {
     for (const bool bgr : {false, true}) {
       const int sw = 37, sh = 29;
       const int dw = (int)(zoom * sw), dh = (int)(zoom * sh);
@@ -255,6 +257,20 @@ TEST(Bitmap, StretchNeverWritesOutsideTheDestination) {
       if (x > 49 || y > 29) {
         ASSERT_EQ(dest.row[y][x], 0) << x << "," << y;
       }
+}
+
+// At zooms of 2 and more the canvas passes how far the scaled rectangle
+// overhangs the view: that part is left undrawn.
+TEST(Bitmap, StretchLeavesTheOverhangUndrawn) {
+  Bitmap src(40, 30);
+  src.clear((int)0xff00ff00);
+  Bitmap dest(200, 200);
+  dest.clear(0);
+  src.pointStretch(&dest, 0, 0, 40, 30, 0, 0, 120, 90, 17, 9, false);
+  for (int y = 0; y < 200; y++)
+    for (int x = 0; x < 200; x++)
+      ASSERT_EQ(dest.row[y][x], x < 103 && y < 81 ? (int)0xff00ff00 : 0)
+          << x << "," << y;
 }
 
 TEST(Bitmap, FastStretchMapsBothEndsInclusively) {

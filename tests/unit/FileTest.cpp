@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <atomic>
 #include <cstdint>
@@ -17,21 +20,31 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "ChildProcess.h"
 #include "app/Project.h"
 #include "file/File.h"
 #include "paint/Undo.h"
 #include "raster/Bitmap.h"
 #include "raster/Map.h"
 
-// The largest single allocation made while `watching` is set, so that the
-// hostile-header tests can show that nothing large was requested.
+// The largest single allocation and the sum of all made while `watching`
+// is set, so that the hostile-file tests can show that nothing large, or
+// nothing beyond the picture, was requested.
 namespace {
 std::atomic<bool> watching{false};
 std::atomic<size_t> largest{0};
+std::atomic<size_t> total{0};
+
+void note(size_t size) {
+  if (!watching)
+    return;
+  if (size > largest)
+    largest = size;
+  total += size;
+}
 
 void *allocate(size_t size) {
-  if (watching && size > largest)
-    largest = size;
+  note(size);
   if (void *p = std::malloc(size ? size : 1))
     return p;
   throw std::bad_alloc();
@@ -45,8 +58,7 @@ void *operator new[](size_t size) {
   return allocate(size);
 }
 void *operator new(size_t size, std::align_val_t align) {
-  if (watching && size > largest)
-    largest = size;
+  note(size);
   if (void *p = std::aligned_alloc((size_t)align, size))
     return p;
   throw std::bad_alloc();
@@ -516,12 +528,13 @@ uint32_t bmpPixel(int x, int y) {
 }
 
 // A 24-bit BMP of the picture bmpPixel, stored as the signs of width and
-// height say; the header is header_size bytes (the extra ones are junk).
+// height say; the header is header_size bytes (the extra ones are junk), and
+// `gap` junk bytes lie between it and the pixels.
 Bytes makeBmp(int width, int height, uint32_t header_size = 40,
-              unsigned bits = 24) {
+              unsigned bits = 24, int gap = 0, uint32_t compression = 0) {
   const int w = std::abs(width), h = std::abs(height);
   const int rowbytes = 3 * w + w % 4;
-  Bytes b(14 + header_size, 0xee);
+  Bytes b(14 + header_size + gap, 0xee);
   b[0] = 'B';
   b[1] = 'M';
   put32(b, 2, (uint32_t)(b.size() + (size_t)rowbytes * h));
@@ -534,6 +547,7 @@ Bytes makeBmp(int width, int height, uint32_t header_size = 40,
   put16(b, 28, bits);
   for (size_t i = 30; i < 54; i++)
     b[i] = 0;
+  put32(b, 30, compression);
   for (int i = 0; i < h; i++) {
     const int y = height < 0 ? i : h - 1 - i;
     for (int k = 0; k < w; k++) {
@@ -551,18 +565,23 @@ Bytes makeBmp(int width, int height, uint32_t header_size = 40,
 
 TEST(FileBmp, RowOrderPaddingAndLongHeaders) {
   TempDir dir;
+  // The gaps: pixel data that starts after the headers, where the data
+  // offset says (once ignored, which shifted the rows).
   const struct {
     int width, height;
     uint32_t header_size;
-  } cases[] = {{1, 3, 40},  {2, 3, 40},  {3, 3, 40},  {4, 3, 40},
-               {1, -3, 40}, {2, -3, 40}, {3, -3, 40}, {4, -3, 40},
-               {5, 4, 124}, {-3, 2, 40}, {-5, -4, 40}};
+    int gap;
+  } cases[] = {{1, 3, 40, 0},  {2, 3, 40, 0},  {3, 3, 40, 0},   {4, 3, 40, 0},
+               {1, -3, 40, 0}, {2, -3, 40, 0}, {3, -3, 40, 0},  {4, -3, 40, 0},
+               {5, 4, 124, 0}, {-3, 2, 40, 0}, {-5, -4, 40, 0}, {3, 2, 40, 16},
+               {4, -3, 124, 5}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
-                 ", header " + std::to_string(c.header_size));
+                 ", header " + std::to_string(c.header_size) + ", gap " +
+                 std::to_string(c.gap));
     const int w = std::abs(c.width), h = std::abs(c.height);
     const std::string path = dir.file("p.bmp");
-    writeFile(path, makeBmp(c.width, c.height, c.header_size));
+    writeFile(path, makeBmp(c.width, c.height, c.header_size, 24, c.gap));
     Bitmap *bmp = File::loadBmp(path.c_str(), 2);
     ASSERT_TRUE(framed(bmp, w, h, 2));
     Pixels want;
@@ -589,6 +608,14 @@ TEST(FileBmp, ThreePixelsWideBottomUpLayout) {
   ASSERT_NE(bmp, nullptr);
   EXPECT_EQ((uint32_t)bmp->row[0][0], rgba(b[68], b[67], b[66]));
   EXPECT_EQ((uint32_t)bmp->row[1][2], rgba(b[62], b[61], b[60]));
+  // A data offset into the headers (0 here) reads the pixels after them.
+  Bytes zero_offset = b;
+  put32(zero_offset, 10, 0);
+  writeFile(path, zero_offset);
+  Bitmap *again = File::loadBmp(path.c_str(), 0);
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(samePixels(picture(again), picture(bmp), 3));
+  delete again;
   delete bmp;
 }
 
@@ -604,6 +631,9 @@ TEST(FileBmp, OtherDepthsAndShortFilesAreRefused) {
       {"8 bits", makeBmp(4, 4, 40, 8)},
       {"32 bits", makeBmp(4, 4, 40, 32)},
       {"12-byte header", old_header},
+      // Compressed rows were once read as raw ones.
+      {"run-length compression", makeBmp(4, 4, 40, 24, 0, 1)},
+      {"bit fields", makeBmp(4, 4, 40, 24, 0, 3)},
       {"short header", Bytes(good.begin(), good.begin() + 50)},
       {"last row short", Bytes(good.begin(), good.end() - 1)},
   };
@@ -815,6 +845,30 @@ TEST(FileHostile, ImpossibleSizesAreRefusedWithoutLargeAllocations) {
   }
 }
 
+std::string corpusFile(const char *name) {
+  return std::string(PELMORA_SOURCE_DIR "/fuzz/corpus/") + name;
+}
+
+// Regression: an interlaced PNG was decoded into a buffer of the whole
+// picture beside the bitmap (1.9 GB for a 32 KB file of 16384 x 16384).
+TEST(FileHostile, InterlacedPngDecodesStraightIntoTheBitmap) {
+  const std::string path = corpusFile("png/hostile_interlaced_1024.png");
+  total = 0;
+  watching = true;
+  Bitmap *bmp = File::loadPng(path.c_str(), 64);
+  watching = false;
+  ASSERT_TRUE(framed(bmp, 1024, 1024, 64));
+  const size_t storage =
+      (size_t)bmp->w * bmp->h * sizeof(int) + (size_t)bmp->h * sizeof(int *);
+  // Large pixel blocks are rounded up to whole 2 MB pages; a second buffer
+  // would add 3 MB.
+  EXPECT_LT(total, storage + ((size_t)2 << 20));
+  for (int y = bmp->clip_top; y <= bmp->clip_bottom; y++)
+    for (int x = bmp->clip_left; x <= bmp->clip_right; x++)
+      ASSERT_EQ(bmp->row[y][x], (int)0xff000000) << x << ", " << y;
+  delete bmp;
+}
+
 // --- Loading into the project --------------------------------------------
 
 class FileLoad : public ::testing::Test {
@@ -880,6 +934,9 @@ TEST_F(FileLoad, SuccessEmptiesTheUndoHistory) {
   EXPECT_EQ(Project::bmp->clip_w, 4);
 }
 
+// Every failure leaves the image and the history as they were, and says
+// why on standard error; the message is shown once the file has been opened
+// and read (or is not a file at all).
 TEST_F(FileLoad, FailuresKeepTheImageAndHistory) {
   const std::string tga = dir.file("upper.TGA");
   writeFile(tga, makeTga(4, 4, 24, 0));
@@ -889,14 +946,34 @@ TEST_F(FileLoad, FailuresKeepTheImageAndHistory) {
   writeFile(text, Bytes(100, 'x'));
   const std::string seven = dir.file("seven.png");
   writeFile(seven, Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a});
+  const std::string wide = dir.file("wide.png");
+  writeFile(wide, pngHeaderOnly(40000, 1));
+  Bytes cut = encodePng({"rgb8", PNG_COLOR_TYPE_RGB, 8, false}, 20, 20, false);
+  cut.resize(cut.size() - 30);
+  const std::string truncated = dir.file("truncated.png");
+  writeFile(truncated, cut);
+  const std::string folder = dir.file("folder.png");
+  fs::create_directory(folder);
   const struct {
     std::string path;
+    const char *reason;
     bool message;
-  } cases[] = {{tga, true},
-               {bmp32, true},
-               {text, true},
-               {seven, false},
-               {dir.file("missing.png"), false}};
+  } cases[] = {
+      {tga, "not a PNG, JPEG, BMP or Targa file", true},
+      {bmp32, "unsupported BMP variant (32 bits per pixel)", true},
+      {text, "not a PNG, JPEG, BMP or Targa file", true},
+      {seven, "damaged (shorter than 8 bytes)", false},
+      {dir.file("missing.png"), "not found", false},
+      {folder, "not a regular file", true},
+      {wide, "over the size limit (40000 x 1;", true},
+      {truncated, "damaged (", true},
+      {corpusFile("jpeg/hostile_many_scans.jpg"),
+       "too many scans (more than 500)", true},
+      {corpusFile("bmp/hostile_compressed_rle.bmp"),
+       "unsupported BMP variant (compression 1)", true},
+      {corpusFile("bmp/hostile_bit_fields.bmp"),
+       "unsupported BMP variant (compression 3)", true},
+  };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.path);
     Project::init();
@@ -905,7 +982,16 @@ TEST_F(FileLoad, FailuresKeepTheImageAndHistory) {
     Bitmap *before = Project::bmp;
     Map *map_before = Project::map;
     int result;
-    EXPECT_EQ(load(c.path, &result), c.message ? error_message : "");
+    const std::string errors = load(c.path, &result);
+    const std::string reason = "Cannot load " + c.path + ": " + c.reason;
+    EXPECT_EQ(errors.compare(0, reason.size(), reason), 0) << errors;
+    EXPECT_EQ(errors.size() > error_message.size() &&
+                  errors.compare(errors.size() - error_message.size(),
+                                 error_message.size(), error_message) == 0,
+              c.message)
+        << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'),
+              c.message ? 2 : 1);
     EXPECT_EQ(result, -1);
     EXPECT_EQ(Project::bmp, before);
     EXPECT_EQ(Project::map, map_before);
@@ -913,6 +999,69 @@ TEST_F(FileLoad, FailuresKeepTheImageAndHistory) {
     Undo::pop();
     EXPECT_NE(Project::bmp, before);
   }
+}
+
+// The BMP whose pixels start after a gap loads exactly: file row i, byte k
+// holds (40 k + 7 i) mod 256, blue first, the last row on top.
+TEST_F(FileLoad, BmpAfterAGapLoadsWhereTheOffsetSays) {
+  int result;
+  EXPECT_EQ(load(corpusFile("bmp/hostile_data_offset_gap.bmp"), &result), "");
+  ASSERT_EQ(result, 0);
+  ASSERT_TRUE(framed(Project::bmp, 3, 2, Project::overscroll));
+  Pixels want;
+  for (int y = 0; y < 2; y++) {
+    const int i = 1 - y;
+    for (int x = 0; x < 3; x++) {
+      auto byte = [&](int k) { return (40 * (3 * x + k) + 7 * i) & 255; };
+      want.push_back(rgba(byte(2), byte(1), byte(0)));
+    }
+  }
+  EXPECT_TRUE(samePixels(picture(Project::bmp), want, 3));
+}
+
+// Regression: a named pipe given as the image was opened, and waited on,
+// for ever. It is refused at once, by every reader too.
+TEST_F(FileLoad, NamedPipeIsRefusedWithoutWaiting) {
+  const std::string fifo = dir.file("pipe.png");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const ChildRun run = inChild(
+      [&fifo] {
+        Bitmap *(*readers[])(const char *, int) = {
+            File::loadPng, File::loadJpeg, File::loadBmp, File::loadTarga};
+        for (auto reader : readers)
+          if (reader(fifo.c_str(), 0))
+            return 1;
+        return File::loadFile(fifo.c_str()) == -1 ? 0 : 2;
+      },
+      0, 10);
+  EXPECT_EQ(run.status, 0) << "the child was stopped waiting on the pipe";
+  EXPECT_NE(run.errors.find("Cannot load " + fifo + ": not a regular file"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_NE(run.errors.find(error_message), std::string::npos) << run.errors;
+}
+
+// A picture that does not fit in memory is refused with the memory message
+// and keeps the image; it once ended the program.
+TEST_F(FileLoad, RunningOutOfMemoryKeepsTheImage) {
+  PELMORA_SKIP_UNDER_SANITIZER();
+  // 4096 x 4096 takes 68 MB as a picture.
+  const std::string path = dir.file("large.png");
+  writeFile(path, encodePng({"grey1", PNG_COLOR_TYPE_GRAY, 1, false}, 4096,
+                            4096, false));
+  const ChildRun run = underMemoryLimit((size_t)32 << 20, [&path] {
+    Bitmap *before = Project::bmp;
+    if (File::loadFile(path.c_str()) != -1)
+      return 1;
+    return Project::bmp == before && Project::bmp->clip_w == 640 ? 0 : 2;
+  });
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.errors.find("Cannot load " + path + ": out of memory"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_NE(run.errors.find("Memory Error: Not enough memory"),
+            std::string::npos)
+      << run.errors;
 }
 
 // --- Names ---------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <vector>
 
 #include "Golden.h"
@@ -7,6 +8,7 @@
 #include "TestUtil.h"
 #include "app/Project.h"
 #include "fx/FX.h"
+#include "fx/Frame.h"
 #include "paint/Undo.h"
 #include "raster/Bitmap.h"
 #include "raster/Parallel.h"
@@ -104,4 +106,24 @@ TEST_F(FxFrame, InvertGolden) {
   Project::replaceImage(goldenInput(37, 23, 5));
   FX::invert();
   EXPECT_TRUE(matchesGolden(*Project::bmp, "invert"));
+}
+
+// An effect that runs out of memory half way leaves the picture as it was
+// and no undo step behind.
+TEST_F(FxFrame, OutOfMemoryPutsThePictureBack) {
+  fillRandom(11);
+  ASSERT_TRUE(Undo::push());
+  Project::bmp->row[70][70] = makeRgb(1, 2, 3);
+  const std::vector<int> before = pixels();
+  ASSERT_TRUE(FX::target());
+  FX::guarded([] {
+    Bitmap *b = FX::bmp;
+    for (int x = b->clip_left; x <= b->clip_right; x++)
+      b->row[100][x] = 0;
+    throw std::bad_alloc();
+  });
+  EXPECT_EQ(pixels(), before);
+  // The one undo step left is the change made before the effect.
+  Undo::pop();
+  EXPECT_NE(Project::bmp->row[70][70], makeRgb(1, 2, 3));
 }
