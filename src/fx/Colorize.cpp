@@ -1,10 +1,10 @@
 #include <algorithm>
 
 #include "app/Project.h"
+#include "fx/ColorRows.h"
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
-#include "fx/Mix.h"
 #include "fx/Tonal.h"
 #include "paint/Brush.h"
 #include "raster/Blend.h"
@@ -21,12 +21,22 @@ void apply() {
   int colour[256];
   for (int s1 = 0; s1 < 256; s1++) {
     const int s = std::max(s1, 64);
-    colour[s1] = Mix::hsvToRgb(hp, s * sp / (s + sp), vp);
+    int r, g, b;
+    Blend::hsvToRgb(hp, s * sp / (s + sp), vp, &r, &g, &b);
+    colour[s1] = makeRgba(r, g, b, 0);
   }
-  Tonal::mapColors([&colour](int c) {
-    // Blend::colorize at transparency 0: the colour moved to the pixel's
-    // luminance.
-    return Mix::keepLum(colour[Tonal::saturation(c)], getl(c));
+  // Blend::colorize at transparency 0: the colour moved to the pixel's
+  // luminance, with the pixel's alpha.
+  Tonal::mapRuns([&colour](int *p, int n) {
+    int h[ColorRows::CHUNK], s[ColorRows::CHUNK], v[ColorRows::CHUNK];
+    int lum[ColorRows::CHUNK], q[ColorRows::CHUNK];
+    ColorRows::hsv(p, n, h, s, v);
+    ColorRows::luminance(p, n, lum);
+    for (int i = 0; i < n; i++)
+      q[i] = colour[s[i]];
+    ColorRows::keepLum(q, lum, n);
+    for (int i = 0; i < n; i++)
+      p[i] = q[i] | (int)((unsigned)p[i] & 0xff000000u);
   });
 }
 } // namespace Colorize

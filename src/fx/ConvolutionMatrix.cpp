@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "fx/ColorRows.h"
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
-#include "fx/Mix.h"
 #include "fx/Neighbourhood.h"
 #include "raster/Pixel.h"
 #include "ui/kit/CheckBox.h"
@@ -35,9 +35,9 @@ template <int P> void run(int t, bool lum_only) {
   Neighbourhood::filter(FX::bmp, [t, lum_only](const int *up, const int *row,
                                                const int *down, int *out,
                                                int w) {
-    enum { CHUNK = 256 };
+    enum { CHUNK = ColorRows::CHUNK };
     int pad[3][CHUNK + 2], keep[CHUNK];
-    int16_t lum[3][CHUNK + 2];
+    int lum[3][CHUNK + 2], target[CHUNK];
     const int *rows[3] = {up, row, down};
     for (int x0 = 0; x0 < w; x0 += CHUNK) {
       const int n = std::min((int)CHUNK, w - x0);
@@ -49,15 +49,16 @@ template <int P> void run(int t, bool lum_only) {
       const int *e = row + x0;
       if (lum_only) {
         for (int r = 0; r < 3; r++)
-          Mix::luminance(pad[r], lum[r], n + 2);
+          ColorRows::luminance(pad[r], n + 2, lum[r]);
         for (int x = 0; x < n; x++) {
           int s = 0;
           for (int i = 0; i < 3; i++)
             for (int j = 0; j < 3; j++)
               s += preset_kernels[P][i][j] * lum[i][x + j];
-          keep[x] =
-              Mix::keepLum(e[x], std::clamp(s / preset_divisors[P], 0, 255));
+          target[x] = std::clamp(s / preset_divisors[P], 0, 255);
+          keep[x] = e[x];
         }
+        ColorRows::keepLum(keep, target, n);
       } else {
         const unsigned char *p[3] = {(const unsigned char *)pad[0],
                                      (const unsigned char *)pad[1],
@@ -75,7 +76,7 @@ template <int P> void run(int t, bool lum_only) {
           keep[x] = (int)(((unsigned)keep[x] & 0xffffffu) |
                           ((unsigned)e[x] & 0xff000000u));
       }
-      Mix::trans(e, keep, t, out + x0, n);
+      ColorRows::trans(e, keep, t, n, out + x0);
     }
   });
 }

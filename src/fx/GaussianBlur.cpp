@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "fx/ColorRows.h"
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
 #include "fx/Gaussian.h"
-#include "fx/Mix.h"
 #include "raster/Bitmap.h"
 #include "ui/GuiHooks.h"
 #include "ui/kit/DialogWindow.h"
@@ -34,7 +34,7 @@ void apply(int radius, int blend) {
           return;
         }
         int mixed[Gaussian::CHUNK];
-        Mix::trans(p, q, blend, mixed, count);
+        ColorRows::trans(p, q, blend, count, mixed);
         std::memcpy(p, mixed, sizeof(int) * count);
       });
   if (done)

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "fx/ColorRows.h"
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
-#include "fx/Mix.h"
 #include "fx/Tonal.h"
 #include "raster/Blend.h"
 #include "raster/Pixel.h"
@@ -26,14 +26,20 @@ void apply(int angle, bool preserve_lum) {
   // 4.277 hue steps a degree, a little over 1536 / 360: 359 degrees reach
   // 1535, the last hue.
   const int offset = (int)(angle * 4.277);
-  Tonal::mapColors([offset, preserve_lum](int c) {
-    int h, s, v;
-    Mix::rgbToHsv(getr(c), getg(c), getb(c), &h, &s, &v);
-    h += offset;
-    if (h > 1535)
-      h -= 1536;
-    const int q = Mix::hsvToRgb(h, s, v);
-    return preserve_lum ? Mix::keepLum(q, getl(c)) : q;
+  Tonal::mapRuns([offset, preserve_lum](int *p, int n) {
+    int h[ColorRows::CHUNK], s[ColorRows::CHUNK], v[ColorRows::CHUNK];
+    int q[ColorRows::CHUNK];
+    ColorRows::hsv(p, n, h, s, v);
+    for (int i = 0; i < n; i++)
+      h[i] = h[i] + offset > 1535 ? h[i] + offset - 1536 : h[i] + offset;
+    ColorRows::rgb(h, s, v, n, q);
+    if (preserve_lum) {
+      int lum[ColorRows::CHUNK];
+      ColorRows::luminance(p, n, lum);
+      ColorRows::keepLum(q, lum, n);
+    }
+    for (int i = 0; i < n; i++)
+      p[i] = q[i] | (int)((unsigned)p[i] & 0xff000000u);
   });
 }
 

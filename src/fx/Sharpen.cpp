@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "fx/ColorRows.h"
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
-#include "fx/Mix.h"
 #include "fx/Neighbourhood.h"
 #include "raster/Blend.h"
+#include "raster/Pixel.h"
 #include "ui/kit/DialogWindow.h"
 #include "ui/kit/InputInt.h"
 
@@ -31,29 +32,27 @@ void apply(int amount) {
   // column repeated at each end, the sharpened luminance, then the colours.
   Neighbourhood::filter(FX::bmp, [t](const int *up, const int *row,
                                      const int *down, int *out, int w) {
-    enum { CHUNK = 256 };
-    int16_t lum[3][CHUNK + 2];
-    int edge[CHUNK + 2], keep[CHUNK];
+    enum { CHUNK = ColorRows::CHUNK };
+    int lum[3][CHUNK + 2], v[CHUNK], keep[CHUNK];
     const int *rows[3] = {up, row, down};
     for (int x0 = 0; x0 < w; x0 += CHUNK) {
       const int n = std::min((int)CHUNK, w - x0);
       for (int r = 0; r < 3; r++) {
         const int *p = rows[r];
-        edge[0] = p[std::max(x0 - 1, 0)];
-        edge[n + 1] = p[std::min(x0 + n, w - 1)];
-        Mix::luminance(p + x0, lum[r] + 1, n);
-        Mix::luminance(edge, lum[r], 1);
-        Mix::luminance(edge + n + 1, lum[r] + n + 1, 1);
+        ColorRows::luminance(p + x0, n, lum[r] + 1);
+        lum[r][0] = getl(p[std::max(x0 - 1, 0)]);
+        lum[r][n + 1] = getl(p[std::min(x0 + n, w - 1)]);
       }
       const int *e = row + x0;
       for (int x = 0; x < n; x++) {
         int sum = 0;
         for (int r = 0; r < 3; r++)
           sum += lum[r][x] + lum[r][x + 1] + lum[r][x + 2];
-        const int v = std::clamp(10 * lum[1][x + 1] - sum, 0, 255);
-        keep[x] = Mix::keepLum(e[x], v);
+        v[x] = std::clamp(10 * lum[1][x + 1] - sum, 0, 255);
+        keep[x] = e[x];
       }
-      Mix::trans(e, keep, t, out + x0, n);
+      ColorRows::keepLum(keep, v, n);
+      ColorRows::trans(e, keep, t, n, out + x0);
     }
   });
 }

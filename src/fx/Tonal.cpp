@@ -66,17 +66,22 @@ void channelCdf(const Bitmap *bmp, int cdf[3][256]) {
 
 void saturationCdf(const Bitmap *bmp, int cdf[256]) {
   struct Counts {
-    int n[256];
+    int n[2][256];
   };
   const std::vector<Counts> parts =
       gather(bmp, Counts{}, [](Counts &c, const int *row, int w) {
-        for (int x = 0; x < w; x++)
-          c.n[saturation(row[x])]++;
+        int h[ColorRows::CHUNK], s[ColorRows::CHUNK], v[ColorRows::CHUNK];
+        for (int x = 0; x < w; x += ColorRows::CHUNK) {
+          const int n = std::min((int)ColorRows::CHUNK, w - x);
+          ColorRows::hsv(row + x, n, h, s, v);
+          for (int i = 0; i < n; i++)
+            c.n[i & 1][s[i]]++;
+        }
       });
   std::memset(cdf, 0, sizeof(int) * 256);
   for (const Counts &c : parts)
     for (int v = 0; v < 256; v++)
-      cdf[v] += c.n[v];
+      cdf[v] += c.n[0][v] + c.n[1][v];
   for (int v = 1; v < 256; v++)
     cdf[v] += cdf[v - 1];
 }

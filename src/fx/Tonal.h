@@ -1,9 +1,11 @@
 #ifndef PELMORA_FX_TONAL_H
 #define PELMORA_FX_TONAL_H
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "fx/ColorRows.h"
 #include "fx/Frame.h"
 #include "raster/Bitmap.h"
 #include "raster/Parallel.h"
@@ -53,30 +55,15 @@ int saturation(int c);
 // with progress; false on Esc.
 bool mapChannels(const unsigned char table[3][256]);
 
-// Replaces every pixel of the clip rectangle of FX::bmp by f(pixel) with the
-// pixel's alpha, in row bands on every core with progress; false on Esc. f
-// must depend on red, green and blue alone. Photographs repeat colours along
-// a row, so each row remembers its last results in a small table: f runs
-// once per distinct colour a slot sees, and the pixels are exactly those of
-// calling f on each.
-template <class F> bool mapColors(const F &f) {
+// Runs f(p, n) over every row of the clip rectangle of FX::bmp in runs of
+// n <= ColorRows::CHUNK pixels from p on, in row bands on every core with
+// progress; false on Esc. f changes the run in place.
+template <class F> bool mapRuns(const F &f) {
   Bitmap *bmp = FX::bmp;
   return FX::rows([bmp, &f](int y) {
-    enum { BITS = 12 };
-    unsigned keys[1 << BITS];
-    int values[1 << BITS];
-    // No colour has the top byte set, so every slot starts empty.
-    std::memset(keys, 0xff, sizeof keys);
-    int *p = bmp->row[y];
-    for (int x = bmp->clip_left; x <= bmp->clip_right; x++) {
-      const unsigned c = (unsigned)p[x] & 0xffffffu;
-      const unsigned slot = (c * 0x9e3779b1u) >> (32 - BITS);
-      if (keys[slot] != c) {
-        keys[slot] = c;
-        values[slot] = f((int)c) & 0xffffff;
-      }
-      p[x] = values[slot] | (int)((unsigned)p[x] & 0xff000000u);
-    }
+    int *p = bmp->row[y] + bmp->clip_left;
+    for (int x = 0; x < bmp->clip_w; x += ColorRows::CHUNK)
+      f(p + x, std::min((int)ColorRows::CHUNK, bmp->clip_w - x));
   });
 }
 } // namespace Tonal

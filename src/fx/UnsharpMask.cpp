@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fx/ColorRows.h"
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
 #include "fx/Gaussian.h"
-#include "fx/Mix.h"
 #include "raster/Bitmap.h"
 #include "raster/Blend.h"
 #include "raster/Parallel.h"
@@ -42,13 +42,22 @@ void apply(int radius, double amount, int threshold) {
   // The new luminance is lum(B) + amount (lum(O) - lum(B)): amount 1 keeps
   // the pixel's own, more pushes it away from the blurred one.
   Parallel::rows(top, bmp->clip_bottom, [&](int y) {
-    int *p = bmp->row[y] + left;
-    const int *b = blurred.row[y - top];
-    for (int x = 0; x < bmp->clip_w; x++) {
-      const int lb = getl(b[x]);
-      const int u = lb - getl(p[x]);
-      if (std::abs(u) >= threshold)
-        p[x] = Mix::keepLum(b[x], std::clamp((int)(lb - amount * u), 0, 255));
+    enum { CHUNK = ColorRows::CHUNK };
+    int lb[CHUNK], lo[CHUNK], target[CHUNK], keep[CHUNK];
+    for (int x0 = 0; x0 < bmp->clip_w; x0 += CHUNK) {
+      const int n = std::min((int)CHUNK, bmp->clip_w - x0);
+      int *p = bmp->row[y] + left + x0;
+      const int *b = blurred.row[y - top] + x0;
+      ColorRows::luminance(b, n, lb);
+      ColorRows::luminance(p, n, lo);
+      for (int x = 0; x < n; x++) {
+        target[x] = std::clamp((int)(lb[x] - amount * (lb[x] - lo[x])), 0, 255);
+        keep[x] = b[x];
+      }
+      ColorRows::keepLum(keep, target, n);
+      for (int x = 0; x < n; x++)
+        if (std::abs(lb[x] - lo[x]) >= threshold)
+          p[x] = keep[x];
     }
   });
   Gui::hideProgress();
