@@ -5,27 +5,7 @@
 
 #include "raster/Pixel.h"
 
-namespace {
-// Blend::rgbToHsv's saturation (255 max - 255 min) / max, for every max and
-// min; 0 for black.
-struct SaturationTable {
-  unsigned char s[256][256];
-  SaturationTable() {
-    for (int max = 0; max < 256; max++)
-      for (int min = 0; min <= max; min++)
-        s[max][min] =
-            max == 0 ? 0 : (unsigned char)((255 * max - 255 * min) / max);
-  }
-};
-const SaturationTable saturation_table;
-} // namespace
-
 namespace Tonal {
-int saturation(int c) {
-  const int r = getr(c), g = getg(c), b = getb(c);
-  return saturation_table.s[std::max({r, g, b})][std::min({r, g, b})];
-}
-
 void channelHistogram(const Bitmap *bmp, int hist[3][256]) {
   // Neighbouring pixels of a photograph often share values; counting odd and
   // even columns apart keeps one increment from waiting for the last.

@@ -10,15 +10,15 @@
 #include "raster/Bitmap.h"
 #include "raster/Parallel.h"
 
-// What the tonal effects share: the cumulative histograms they equalize
-// with, and the pass that maps every colour of the clip rectangle through a
-// function of red, green and blue.
+// What the tonal effects share: statistics gathered on every core, the
+// cumulative histograms they equalize with, and the passes that map the
+// pixels of the clip rectangle through a table or run by run.
 namespace Tonal {
 // Statistics over the clip rectangle of bmp in row bands on every core:
 // each worker gathers into its own copy of init, f(state, row, width) for
 // each row it is given, and the copies come back to be merged. Merging by
 // sums of whole numbers, minima or maxima gives the same for every thread
-// count. Counts start from an allocation made here, before any row.
+// count. The copies are allocated here, before any row is read.
 template <class State, class F>
 std::vector<State> gather(const Bitmap *bmp, const State &init, const F &f) {
   // Padded so that no two workers' states share a cache line.
@@ -47,8 +47,6 @@ void channelCdf(const Bitmap *bmp, int cdf[3][256]);
 void saturationCdf(const Bitmap *bmp, int cdf[256]);
 // 255 / (clip width x clip height), which scales a cumulative count to 0..255.
 double cdfFactor(const Bitmap *bmp);
-// Blend::rgbToHsv's saturation, by table.
-int saturation(int c);
 
 // Replaces red, green and blue of every pixel of the clip rectangle of
 // FX::bmp by their entries in table, alpha kept, in row bands on every core

@@ -134,7 +134,7 @@ inline void convolutionMatrix(Bitmap &b, int amount, int preset,
 }
 
 // The per-pixel rules of the colour effects that the program evaluates
-// through a memo of recent colours.
+// run by run through fx/ColorRows.
 inline int rotateHue(int c, int angle, bool preserve) {
   int h, s, v, r, g, bl;
   Blend::rgbToHsv(getr(c), getg(c), getb(c), &h, &s, &v);

@@ -107,8 +107,8 @@ TEST_F(FxTonal, SaturateLeavesGreyAndMatchesTheRule) {
   EXPECT_TRUE(matchesGolden(*Project::bmp, "saturate"));
 }
 
-// The colour effects go through a memo of recent colours; every pixel must
-// still be the rule's, for every thread count.
+// The colour effects run through the branch-free colour rows; every pixel
+// must still be the rule's, for every thread count.
 TEST_F(FxTonal, ColourEffectsMatchTheirRulesOnEveryThreadCount) {
   const int paint_colour = makeRgb(40, 200, 90);
   const struct {
