@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fx/ColorRows.h"
+#include "fx/EffectDialog.h"
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
@@ -89,7 +90,7 @@ void apply(int amount, int preset, bool lumOnly) {
   runs[std::clamp(preset, 0, PRESETS - 1)](t, lumOnly);
 }
 
-void close(Fl_Widget *, void *) {
+void close() {
   if (!FX::close(Items::dialog))
     return;
   const int amount = std::clamp(FX::readInt(Items::amount), 1, 100);
@@ -98,7 +99,7 @@ void close(Fl_Widget *, void *) {
   FX::guarded([amount, preset, lum_only] { apply(amount, preset, lum_only); });
 }
 
-void quit(Fl_Widget *, void *) {
+void quit() {
   FX::quit(Items::dialog);
 }
 
@@ -118,8 +119,8 @@ void init() {
   mode->value(0);
   y += 32;
   amount = FX::addInt(dialog, &y, "Amount:", 1, 100, "100");
-  lum_only = FX::addCheckBox(dialog, &y, "Luminance Only");
-  FX::endDialog(dialog, y, &ok, &cancel, close, quit);
+  lum_only = FX::addCheck(dialog, &y, "Luminance Only");
+  FX::addButtons<close, quit>(dialog, y, &ok, &cancel);
 }
 } // namespace ConvolutionMatrix
 

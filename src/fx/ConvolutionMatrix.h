@@ -5,7 +5,6 @@ class CheckBox;
 class DialogWindow;
 class Fl_Button;
 class Fl_Choice;
-class Fl_Widget;
 class InputInt;
 
 namespace ConvolutionMatrix {
@@ -36,8 +35,8 @@ extern Fl_Button *cancel;
 
 void init();
 void begin();
-void close(Fl_Widget *, void *);
-void quit(Fl_Widget *, void *);
+void close();
+void quit();
 // amount 1..100 (percent of the filtered colour applied), preset 0..5; on
 // luminance alone when lumOnly, else on red, green and blue each.
 void apply(int amount, int preset, bool lumOnly);

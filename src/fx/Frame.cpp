@@ -8,7 +8,6 @@
 #include "raster/Parallel.h"
 #include "ui/Dialog.h"
 #include "ui/GuiHooks.h"
-#include "ui/kit/CheckBox.h"
 #include "ui/kit/DialogWindow.h"
 #include "ui/kit/InputFloat.h"
 #include "ui/kit/InputInt.h"
@@ -86,41 +85,4 @@ double readFloat(InputFloat *input) {
   return std::atof(input->value());
 }
 
-InputInt *addInt(DialogWindow *dialog, int *y, const char *label, int min,
-                 int max, const char *value, int width) {
-  InputInt *input =
-      new InputInt(dialog, 0, *y, width, 24, label, nullptr, min, max);
-  input->value(value);
-  input->center();
-  *y += 32;
-  return input;
-}
-
-InputFloat *addFloat(DialogWindow *dialog, int *y, const char *label,
-                     double min, double max, const char *value) {
-  InputFloat *input =
-      new InputFloat(dialog, 0, *y, 96, 24, label, nullptr, min, max);
-  input->value(value);
-  input->center();
-  *y += 32;
-  return input;
-}
-
-CheckBox *addCheckBox(DialogWindow *dialog, int *y, const char *label) {
-  CheckBox *box = new CheckBox(dialog, 0, *y, 16, 16, label, nullptr);
-  box->center();
-  *y += 24;
-  return box;
-}
-
-void endDialog(DialogWindow *dialog, int y, Fl_Button **ok, Fl_Button **cancel,
-               void (*close)(Fl_Widget *, void *),
-               void (*quit)(Fl_Widget *, void *)) {
-  dialog->addOkCancelButtons(ok, cancel, &y);
-  (*ok)->callback(close);
-  (*cancel)->callback(quit);
-  dialog->callback(quit);
-  dialog->end();
-  dialog->set_modal();
-}
 } // namespace FX

@@ -8,8 +8,6 @@
 
 class Bitmap;
 class CheckBox;
-class Fl_Button;
-class Fl_Widget;
 class DialogWindow;
 class InputFloat;
 class InputInt;
@@ -60,18 +58,6 @@ bool rows(const std::function<void(int y)> &work, bool parallel = true);
 int readInt(InputInt *input);
 double readFloat(InputFloat *input);
 
-// The rows of an effect's dialog, each centred at *y, which then advances
-// past it (an input row by 32, a check box by 24).
-InputInt *addInt(DialogWindow *dialog, int *y, const char *label, int min,
-                 int max, const char *value, int width = 96);
-InputFloat *addFloat(DialogWindow *dialog, int *y, const char *label,
-                     double min, double max, const char *value);
-CheckBox *addCheckBox(DialogWindow *dialog, int *y, const char *label);
-// Ends the dialog with OK (close) and Cancel (quit) at y; the window's close
-// box cancels too. The dialog is modal.
-void endDialog(DialogWindow *dialog, int y, Fl_Button **ok, Fl_Button **cancel,
-               void (*close)(Fl_Widget *, void *),
-               void (*quit)(Fl_Widget *, void *));
 } // namespace FX
 
 #endif

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fx/ColorRows.h"
+#include "fx/EffectDialog.h"
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
@@ -41,7 +42,7 @@ void apply(int radius, int blend) {
     Gui::hideProgress();
 }
 
-void close(Fl_Widget *, void *) {
+void close() {
   if (!FX::close(Items::dialog))
     return;
   const int radius = std::clamp(FX::readInt(Items::radius), 1, 100);
@@ -50,7 +51,7 @@ void close(Fl_Widget *, void *) {
   FX::guarded([radius, blend] { apply(radius, blend); });
 }
 
-void quit(Fl_Widget *, void *) {
+void quit() {
   FX::quit(Items::dialog);
 }
 
@@ -64,7 +65,7 @@ void init() {
   int y = 8;
   radius = FX::addInt(dialog, &y, "Radius:", 1, 100, "1");
   blend = FX::addInt(dialog, &y, "Blend:", 0, 100, "0");
-  FX::endDialog(dialog, y, &ok, &cancel, close, quit);
+  FX::addButtons<close, quit>(dialog, y, &ok, &cancel);
 }
 } // namespace GaussianBlur
 

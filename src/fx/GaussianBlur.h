@@ -3,7 +3,6 @@
 
 class DialogWindow;
 class Fl_Button;
-class Fl_Widget;
 class InputInt;
 
 namespace GaussianBlur {
@@ -17,8 +16,8 @@ extern Fl_Button *cancel;
 
 void init();
 void begin();
-void close(Fl_Widget *, void *);
-void quit(Fl_Widget *, void *);
+void close();
+void quit();
 // radius 1..100; blend 0..255, how much of the picture before blurring is
 // kept (0: the blurred colour alone).
 void apply(int radius, int blend);

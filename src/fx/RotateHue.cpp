@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fx/ColorRows.h"
+#include "fx/EffectDialog.h"
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
@@ -43,7 +44,7 @@ void apply(int angle, bool preserve_lum) {
   });
 }
 
-void close(Fl_Widget *, void *) {
+void close() {
   if (!FX::close(Items::dialog))
     return;
   int angle = std::clamp(FX::readInt(Items::angle), -359, 359);
@@ -53,7 +54,7 @@ void close(Fl_Widget *, void *) {
   FX::guarded([angle, preserve] { apply(angle, preserve); });
 }
 
-void quit(Fl_Widget *, void *) {
+void quit() {
   FX::quit(Items::dialog);
 }
 
@@ -67,8 +68,8 @@ void init() {
   int y = 8;
   angle = FX::addInt(dialog, &y, "Angle:", -359, 359, "60");
   angle->maximum_size(4);
-  preserve_lum = FX::addCheckBox(dialog, &y, "Preserve Luminance");
-  FX::endDialog(dialog, y, &ok, &cancel, close, quit);
+  preserve_lum = FX::addCheck(dialog, &y, "Preserve Luminance");
+  FX::addButtons<close, quit>(dialog, y, &ok, &cancel);
 }
 } // namespace RotateHue
 

@@ -4,7 +4,6 @@
 class CheckBox;
 class DialogWindow;
 class Fl_Button;
-class Fl_Widget;
 class InputInt;
 
 namespace RotateHue {
@@ -18,8 +17,8 @@ extern Fl_Button *cancel;
 
 void init();
 void begin();
-void close(Fl_Widget *, void *);
-void quit(Fl_Widget *, void *);
+void close();
+void quit();
 // Turns every hue by angle degrees (0..359), keeping each pixel's luminance
 // when preserve_lum is set.
 void apply(int angle, bool preserve_lum);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fx/ColorRows.h"
+#include "fx/EffectDialog.h"
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
@@ -57,14 +58,14 @@ void apply(int amount) {
   });
 }
 
-void close(Fl_Widget *, void *) {
+void close() {
   if (!FX::close(Items::dialog))
     return;
   const int amount = std::clamp(FX::readInt(Items::amount), 1, 100);
   FX::guarded([amount] { apply(amount); });
 }
 
-void quit(Fl_Widget *, void *) {
+void quit() {
   FX::quit(Items::dialog);
 }
 
@@ -77,7 +78,7 @@ void init() {
   dialog = new DialogWindow(256, 0, "Sharpen");
   int y = 8;
   amount = FX::addInt(dialog, &y, "Amount:", 1, 100, "10");
-  FX::endDialog(dialog, y, &ok, &cancel, close, quit);
+  FX::addButtons<close, quit>(dialog, y, &ok, &cancel);
 }
 } // namespace Sharpen
 

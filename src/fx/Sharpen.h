@@ -3,7 +3,6 @@
 
 class DialogWindow;
 class Fl_Button;
-class Fl_Widget;
 class InputInt;
 
 namespace Sharpen {
@@ -16,8 +15,8 @@ extern Fl_Button *cancel;
 
 void init();
 void begin();
-void close(Fl_Widget *, void *);
-void quit(Fl_Widget *, void *);
+void close();
+void quit();
 // amount 1..100, the percentage of the sharpened luminance applied.
 void apply(int amount);
 } // namespace Sharpen

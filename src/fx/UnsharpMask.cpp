@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fx/ColorRows.h"
+#include "fx/EffectDialog.h"
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
@@ -63,7 +64,7 @@ void apply(int radius, double amount, int threshold) {
   Gui::hideProgress();
 }
 
-void close(Fl_Widget *, void *) {
+void close() {
   if (!FX::close(Items::dialog))
     return;
   const int radius = std::clamp(FX::readInt(Items::radius), 1, 100);
@@ -73,7 +74,7 @@ void close(Fl_Widget *, void *) {
       [radius, amount, threshold] { apply(radius, amount, threshold); });
 }
 
-void quit(Fl_Widget *, void *) {
+void quit() {
   FX::quit(Items::dialog);
 }
 
@@ -88,7 +89,7 @@ void init() {
   radius = FX::addInt(dialog, &y, "Radius:", 1, 100, "1");
   amount = FX::addFloat(dialog, &y, "Amount:", 0.1, 10, "1.5");
   threshold = FX::addInt(dialog, &y, "Threshold:", 0, 255, "0", 72);
-  FX::endDialog(dialog, y, &ok, &cancel, close, quit);
+  FX::addButtons<close, quit>(dialog, y, &ok, &cancel);
 }
 } // namespace UnsharpMask
 

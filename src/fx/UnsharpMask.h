@@ -3,7 +3,6 @@
 
 class DialogWindow;
 class Fl_Button;
-class Fl_Widget;
 class InputFloat;
 class InputInt;
 
@@ -19,8 +18,8 @@ extern Fl_Button *cancel;
 
 void init();
 void begin();
-void close(Fl_Widget *, void *);
-void quit(Fl_Widget *, void *);
+void close();
+void quit();
 // radius 1..100 of the blur; amount 0.1..10, how far the luminance is
 // pushed away from the blurred one; threshold 0..255, the smallest
 // difference of luminance from the blurred pixel that is changed.

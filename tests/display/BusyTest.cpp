@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/x.H>
 #include <X11/extensions/XTest.h>
@@ -13,6 +14,7 @@
 
 #include "Program.h"
 #include "app/Project.h"
+#include "canvas/Tool.h"
 #include "canvas/View.h"
 #include "paint/Brush.h"
 #include "paint/Render.h"
@@ -184,4 +186,49 @@ TEST_F(BusyTest, InputDuringRenderIsDropped) {
   Undo::pop();
   EXPECT_EQ(Project::bmp->getpixel(400, 300), old);
   EXPECT_EQ(Project::bmp->getpixel(100, 100), (int)0xff0000ff);
+}
+
+namespace {
+// Releases the button on the tenth poll, as a user does who lets go of the
+// click that started the operation.
+bool pollReleasing() {
+  if (++polls == 10) {
+    XTestFakeButtonEvent(fl_display, 1, False, CurrentTime);
+    XSync(fl_display, False);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return false;
+}
+} // namespace
+
+// The release of the press that started an operation is dropped with the
+// rest of the input, but it still ends the press: otherwise the toolkit
+// would hand every later motion to the canvas as a drag, and the brush
+// preview and the coordinates would stand still until the next click.
+TEST_F(BusyTest, AReleaseDuringAnOperationEndsThePress) {
+  Display *dpy = fl_display;
+  const auto pointTo = [&](int vx, int vy) {
+    int x, y;
+    Window child;
+    XTranslateCoordinates(dpy, fl_xid(window), RootWindow(dpy, fl_screen),
+                          view->x() + vx, view->y() + vy, &x, &y, &child);
+    XTestFakeMotionEvent(dpy, fl_screen, x, y, CurrentTime);
+  };
+  pointTo(200, 200);
+  XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+  settle();
+  ASSERT_EQ(Fl::pushed(), view);
+  polls = 0;
+  Gui::setEscapePoll(pollReleasing);
+  Gui::showProgress(300);
+  for (int y = 0; y < 300; y++)
+    ASSERT_EQ(Gui::updateProgress(y), 0);
+  Gui::hideProgress();
+  settle();
+  EXPECT_EQ(Fl::pushed(), nullptr);
+
+  pointTo(64 + 30, 64 + 20);
+  settle();
+  EXPECT_STREQ(coords->label(), "(30, 20)");
+  Project::tool->reset();
 }

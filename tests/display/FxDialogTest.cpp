@@ -30,13 +30,7 @@
 namespace {
 class FxDialog : public testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    startProgram();
-    static bool built = false;
-    if (!built)
-      FX::init();
-    built = true;
-  }
+  static void SetUpTestSuite() { startProgram(); }
   void SetUp() override {
     Project::init();
     Undo::init();

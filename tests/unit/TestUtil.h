@@ -33,4 +33,17 @@ struct TestRandom {
   int pixel() { return (int)(next() | next() << 24); }
 };
 
+// The program's generator (Math::rnd) restarted from a value it has just
+// returned, so that a reference can replay the draws an operation makes next
+// and a test can tell how many it made.
+struct ProgramRandom {
+  int seed;
+  int next() {
+    seed = (int)((unsigned)seed ^ ((unsigned)seed << 17));
+    seed ^= seed >> 13;
+    seed = (int)((unsigned)seed ^ ((unsigned)seed << 5));
+    return seed;
+  }
+};
+
 #endif
