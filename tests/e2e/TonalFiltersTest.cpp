@@ -95,8 +95,9 @@ TEST_F(TonalAndFilters, ImmediateAndDialogEffectsFromTheMenu) {
   s.save("fx-desaturate");
   EXPECT_TRUE(ok) << "Desaturate";
 
-  // Undo returns to the picture as loaded.
-  app.key("z", {"Control_L"});
+  // Undo (from the Edit menu, which has the keyboard after a menu command)
+  // returns to the picture as loaded.
+  menu(app, "e", {0});
   s = app.waitFor([&](const Shot &s) { return shows(s, original); }, &ok);
   s.save("fx-undo");
   EXPECT_TRUE(ok) << "undo";
