@@ -64,6 +64,15 @@ template <class F> bool mapRuns(const F &f) {
       f(p + x, std::min((int)ColorRows::CHUNK, bmp->clip_w - x));
   });
 }
+
+// Runs f(p, n) over every row of the clip rectangle of FX::bmp, p its first
+// pixel and n its width, in row bands on every core with progress; false on
+// Esc.
+template <class F> bool mapRows(const F &f) {
+  Bitmap *bmp = FX::bmp;
+  return FX::rows(
+      [bmp, &f](int y) { f(bmp->row[y] + bmp->clip_left, bmp->clip_w); });
+}
 } // namespace Tonal
 
 #endif

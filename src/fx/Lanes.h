@@ -1,0 +1,213 @@
+#ifndef PELMORA_FX_LANES_H
+#define PELMORA_FX_LANES_H
+
+// The colour effects' fast rows: sixteen pixels at a time, one channel of
+// each in a 16-bit lane of an AVX2 register. The functions here are built
+// for AVX2 alone and run only when the processor has it (enabled()); every
+// other processor takes the effects' baseline rows, which give the same
+// pixels. Each shortcut below states the identity it relies on, and the
+// tests check the effects built on them over every colour.
+namespace Lanes {
+// True when the processor runs AVX2 and the fast rows are not turned off.
+bool enabled();
+// For the tests, which run both kinds of row: false takes the baseline.
+void setEnabled(bool on);
+} // namespace Lanes
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define PELMORA_LANES 1
+
+#include <immintrin.h>
+
+// A function built for AVX2; it must only be called when enabled().
+#define LANES_TARGET __attribute__((target("avx2")))
+#define LANES_INLINE __attribute__((target("avx2"), always_inline)) inline
+
+namespace Lanes {
+typedef __m256i V;
+
+// x in every lane. The empty statement hides the number from the
+// compiler, which would otherwise turn a multiplication by it into a longer
+// run of shifts and additions and build it anew inside loops; as it is, the
+// number is made once, before the loop.
+LANES_INLINE V all(int x) {
+  V v = _mm256_set1_epi16((short)x);
+  __asm__("" : "+x"(v));
+  return v;
+}
+
+// Sixteen pixels from p: lo holds red | green << 8 and hi blue | alpha << 8
+// of each, in the lane order [0-3, 8-11, 4-7, 12-15] that packing the two
+// halves gives; store undoes it, so the order never shows outside.
+LANES_INLINE void load(const int *p, V &lo, V &hi) {
+  const V a = _mm256_loadu_si256((const V *)p);
+  const V b = _mm256_loadu_si256((const V *)(p + 8));
+  const V low = _mm256_set1_epi32(0xffff);
+  lo = _mm256_packus_epi32(_mm256_and_si256(a, low), _mm256_and_si256(b, low));
+  hi = _mm256_packus_epi32(_mm256_srli_epi32(a, 16), _mm256_srli_epi32(b, 16));
+}
+
+LANES_INLINE void store(int *p, V lo, V hi) {
+  _mm256_storeu_si256((V *)p, _mm256_unpacklo_epi16(lo, hi));
+  _mm256_storeu_si256((V *)(p + 8), _mm256_unpackhi_epi16(lo, hi));
+}
+
+LANES_INLINE void channels(V lo, V hi, V &r, V &g, V &b) {
+  r = _mm256_and_si256(lo, all(255));
+  g = _mm256_srli_epi16(lo, 8);
+  b = _mm256_and_si256(hi, all(255));
+}
+
+// Red, green, blue and the alpha of hi back into the halves store takes.
+LANES_INLINE void pack(V r, V g, V b, V hi, V &lo_out, V &hi_out) {
+  lo_out = _mm256_or_si256(r, _mm256_slli_epi16(g, 8));
+  hi_out = _mm256_or_si256(b, _mm256_and_si256(hi, all(0xff00)));
+}
+
+// x / 255, truncated, for every 16-bit x: 0x8081 / 2^23 is 1/255 times
+// 1 + 127 / 2^23, which adds less than 65535 * 127 / (255 * 2^23) < 1/255
+// to the quotient, too little to reach the next whole number.
+LANES_INLINE V div255(V x) {
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, all(0x8081)), 7);
+}
+
+LANES_INLINE V mul(V a, V b) {
+  return _mm256_mullo_epi16(a, b);
+}
+
+// (76 r + 150 g + 29 b) / 255; the sum is at most 65025.
+LANES_INLINE V luminance(V r, V g, V b) {
+  const V sum = _mm256_add_epi16(
+      _mm256_add_epi16(mul(r, all(76)), mul(g, all(150))), mul(b, all(29)));
+  return div255(sum);
+}
+
+// Blend::keepLum(c, l) for the channels r, g, b and targets l (0..255) where
+// no channel would pass an end; the walk goes green, red, blue a unit at a
+// time until 76 r + 150 g + 29 b reaches 255 l (or, going down, falls to
+// 255 l + 254): k whole rounds of 255, then green, then red once the rest
+// is over 150, then blue once it is over 226. Returns the lanes where a
+// channel would pass an end; their r, g, b are then meaningless.
+LANES_INLINE V keepLum(V &r, V &g, V &b, V l) {
+  const V sum = _mm256_add_epi16(
+      _mm256_add_epi16(mul(r, all(76)), mul(g, all(150))), mul(b, all(29)));
+  const V low = _mm256_sub_epi16(_mm256_slli_epi16(l, 8), l);
+  const V up = _mm256_subs_epu16(low, sum);
+  const V down = _mm256_subs_epu16(sum, _mm256_add_epi16(low, all(254)));
+  const V d = _mm256_or_si256(up, down);
+  // k = (d - 1) / 255 rounds, and the rest d - 255 k is 1..255 when moving
+  // (0 when not).
+  const V k = div255(_mm256_subs_epu16(d, all(1)));
+  const V rest =
+      _mm256_add_epi16(_mm256_sub_epi16(d, _mm256_slli_epi16(k, 8)), k);
+  const V gs =
+      _mm256_sub_epi16(k, _mm256_cmpgt_epi16(rest, _mm256_setzero_si256()));
+  const V rs = _mm256_sub_epi16(k, _mm256_cmpgt_epi16(rest, all(150)));
+  const V bs = _mm256_sub_epi16(k, _mm256_cmpgt_epi16(rest, all(226)));
+  const V rising = _mm256_cmpeq_epi16(down, _mm256_setzero_si256());
+  r = _mm256_blendv_epi8(_mm256_sub_epi16(r, rs), _mm256_add_epi16(r, rs),
+                         rising);
+  g = _mm256_blendv_epi8(_mm256_sub_epi16(g, gs), _mm256_add_epi16(g, gs),
+                         rising);
+  b = _mm256_blendv_epi8(_mm256_sub_epi16(b, bs), _mm256_add_epi16(b, bs),
+                         rising);
+  // Below 0 wraps past 255 too.
+  const V any = _mm256_srli_epi16(_mm256_or_si256(_mm256_or_si256(r, g), b), 8);
+  return _mm256_xor_si256(_mm256_cmpeq_epi16(any, _mm256_setzero_si256()),
+                          all(-1));
+}
+
+// Blend::trans on one channel: k + (e - k) t / 255, the product's quotient
+// truncated toward zero.
+LANES_INLINE V trans(V e, V k, V t) {
+  const V d = _mm256_sub_epi16(e, k);
+  const V q = div255(mul(_mm256_abs_epi16(d), t));
+  return _mm256_add_epi16(k, _mm256_sign_epi16(q, d));
+}
+
+// The sixteen lanes of x as two halves of single-precision numbers, and
+// back, truncating (each half keeps its lanes' order, so the two are
+// inverse).
+LANES_INLINE void toFloat(V x, __m256 &first, __m256 &second) {
+  first = _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(x, _mm256_setzero_si256()));
+  second = _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(x, _mm256_setzero_si256()));
+}
+
+LANES_INLINE V fromFloat(__m256 first, __m256 second) {
+  return _mm256_packus_epi32(_mm256_cvttps_epi32(first),
+                             _mm256_cvttps_epi32(second));
+}
+
+// a / d truncated, for a <= 65535 and 1 <= d <= 65535 with a quotient
+// below 256: the quotient's fraction is a whole number of d-ths, so the
+// correctly rounded single-precision quotient (off by at most 256 * 2^-24)
+// never reaches the next whole number unless the quotient does.
+LANES_INLINE V divide(V a, V d) {
+  __m256 a1, a2, d1, d2;
+  toFloat(a, a1, a2);
+  toFloat(d, d1, d2);
+  return fromFloat(_mm256_div_ps(a1, d1), _mm256_div_ps(a2, d2));
+}
+
+// Blend::rgbToHsv's saturation 255 delta / v (0 where v is 0) and the hue's
+// offset in its sector 255 a / delta (0 where delta is 0), for
+// 0 <= a <= delta <= v <= 255, with one division: each is (255 x + 1/2)
+// over its divisor, taken as (255 x + 1/2) times the other divisor times
+// 1 / (v delta). The true value lies at least 1 / 510 from a whole number
+// (its fraction is an odd number of halves of the divisor's reciprocal);
+// three roundings of 2^-24 each move a value below 256 by under 0.0001.
+LANES_INLINE void quotients(V v, V delta, V a, V &s, V &q) {
+  const V v1 = _mm256_max_epu16(v, all(1));
+  const V d1 = _mm256_max_epu16(delta, all(1));
+  __m256 vf[2], df[2], af[2], sf[2], qf[2];
+  toFloat(v1, vf[0], vf[1]);
+  toFloat(d1, df[0], df[1]);
+  toFloat(a, af[0], af[1]);
+  const __m256 k = _mm256_set1_ps(255), half = _mm256_set1_ps(0.5f);
+  for (int i = 0; i < 2; i++) {
+    const __m256 inv =
+        _mm256_div_ps(_mm256_set1_ps(1), _mm256_mul_ps(vf[i], df[i]));
+    sf[i] = _mm256_mul_ps(
+        _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(df[i], k), half), df[i]),
+        inv);
+    qf[i] = _mm256_mul_ps(
+        _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(af[i], k), half), vf[i]),
+        inv);
+  }
+  // Grey (delta 0) has no saturation; a is then 0 and so is q.
+  s = _mm256_andnot_si256(_mm256_cmpeq_epi16(delta, _mm256_setzero_si256()),
+                          fromFloat(sf[0], sf[1]));
+  q = fromFloat(qf[0], qf[1]);
+}
+
+// One bit a pixel, in pixel order, of the lanes set in m.
+LANES_INLINE unsigned pixels(V m) {
+  const unsigned first = (unsigned)_mm256_movemask_ps(
+      _mm256_castsi256_ps(_mm256_unpacklo_epi16(m, m)));
+  const unsigned second = (unsigned)_mm256_movemask_ps(
+      _mm256_castsi256_ps(_mm256_unpackhi_epi16(m, m)));
+  return first | second << 8;
+}
+
+// Stores sixteen results over the pixels at p, except in the lanes of bad,
+// where rule(pixel) of the pixel that was there is stored instead.
+template <class Rule>
+LANES_INLINE void store(int *p, V lo, V hi, V bad, const Rule &rule) {
+  unsigned m = pixels(bad);
+  if (!m) {
+    store(p, lo, hi);
+    return;
+  }
+  int was[16];
+  __builtin_memcpy(was, p, sizeof was);
+  store(p, lo, hi);
+  for (; m; m &= m - 1) {
+    const int i = __builtin_ctz(m);
+    p[i] = rule(was[i]);
+  }
+}
+
+} // namespace Lanes
+#endif
+
+#endif

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "FxFixture.h"
+#include "FxReference.h"
+#include "TestUtil.h"
+#include "app/Project.h"
+#include "fx/Effects.h"
+#include "fx/FX.h"
+#include "fx/Lanes.h"
+#include "fx/RotateHue.h"
+#include "fx/Tonal.h"
+#include "paint/Brush.h"
+#include "raster/Bitmap.h"
+#include "raster/Parallel.h"
+#include "raster/Pixel.h"
+
+// The colour effects over every colour at once: a 4096 x 4096 picture holds
+// each of the 2^24 colours once, with alphas that vary along the rows, and
+// every pixel must come out as the plain per-pixel rule has it. The fast rows
+// and the baseline rows are each checked in full.
+namespace {
+class FxEveryColour : public FxTest {
+protected:
+  void TearDown() override {
+    Lanes::setEnabled(true);
+    FxTest::TearDown();
+  }
+
+  static void installEveryColour() {
+    install(4096, 4096, [](int x, int y) {
+      return makeRgba(x & 255, y & 255, (x >> 8) | (y >> 8) << 4,
+                      (x * 5 + y * 3) & 255);
+    });
+  }
+
+  // Runs the effect on the picture of every colour and compares each pixel
+  // with rule(colour before); the comparison runs on every core.
+  template <class Run, class Rule>
+  static void check(const char *name, const Run &run, const Rule &rule) {
+    for (bool lanes : {true, false}) {
+      SCOPED_TRACE(testing::Message()
+                   << name << (lanes ? ", fast rows" : ", baseline rows"));
+      Lanes::setEnabled(lanes);
+      installEveryColour();
+      const std::unique_ptr<Bitmap> before = copy();
+      FX::target();
+      run();
+      Bitmap *b = Project::bmp;
+      std::atomic<int> wrong{0}, first_y{-1};
+      Parallel::rows(b->clip_top, b->clip_bottom, [&](int y) {
+        for (int x = b->clip_left; x <= b->clip_right; x++)
+          if (b->row[y][x] != rule(before->row[y][x])) {
+            wrong++;
+            first_y = y;
+          }
+      });
+      if (wrong > 0) {
+        const int y = first_y;
+        for (int x = b->clip_left; x <= b->clip_right; x++) {
+          const int c = before->row[y][x];
+          ASSERT_EQ(rgba(b->row[y][x]), rgba(rule(c)))
+              << wrong << " pixels differ, the first here from " << rgba(c);
+        }
+      }
+    }
+  }
+};
+} // namespace
+
+TEST_F(FxEveryColour, CorrectionMatrix) {
+  check("correction matrix", CorrectionMatrix::apply,
+        Reference::correctionMatrix);
+}
+
+// Paints at the corners of the hue circle and between, saturated and not,
+// dark and bright, and grey.
+TEST_F(FxEveryColour, Colorize) {
+  for (int paint :
+       {makeRgb(230, 120, 20), makeRgb(0, 0, 255), makeRgb(255, 255, 254),
+        makeRgb(90, 90, 90), makeRgb(1, 0, 0), makeRgb(12, 200, 199)}) {
+    Project::brush->color = paint;
+    check(rgba(paint).c_str(), Colorize::apply,
+          [paint](int c) { return Reference::colorize(c, paint); });
+  }
+}
+
+TEST_F(FxEveryColour, RotateHue) {
+  const struct {
+    int angle;
+    bool preserve;
+  } cases[] = {{0, false}, {60, true}, {181, false}, {359, true}};
+  for (const auto &c : cases)
+    check(("rotate " + std::to_string(c.angle)).c_str(),
+          [&c] { RotateHue::apply(c.angle, c.preserve); },
+          [&c](int p) { return Reference::rotateHue(p, c.angle, c.preserve); });
+}
+
+TEST_F(FxEveryColour, Saturate) {
+  installEveryColour();
+  int cdf[256];
+  Tonal::saturationCdf(Project::bmp, cdf);
+  const double factor = Tonal::cdfFactor(Project::bmp);
+  check("saturate", Saturate::apply,
+        [&](int c) { return Reference::saturate(c, cdf, factor); });
+}
