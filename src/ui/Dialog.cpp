@@ -352,7 +352,6 @@ void editor() {
   Editor::begin();
 }
 
-
 void message(const char *title, const char *text) {
   using namespace Message::Items;
   if (!dialog || !openDisplay()) {
