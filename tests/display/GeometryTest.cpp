@@ -168,6 +168,26 @@ TEST_F(Geometry, CropBesideThePictureTakesTheNearestColumn) {
   ASSERT_EQ(Project::bmp->clip_h, 101);
   for (int y = 0; y < 101; y++)
     ASSERT_EQ(at(0, y), pattern(0, 100 + y));
+
+  // To the right and below as well: the last column or row, not the border
+  // beside the picture where the box's first corner stays at the release.
+  Undo::pop();
+  use(Project::CROP);
+  box(650, 100, 690, 200);
+  Gui::checkCropDo();
+  ASSERT_EQ(Project::bmp->clip_w, 1);
+  ASSERT_EQ(Project::bmp->clip_h, 101);
+  for (int y = 0; y < 101; y++)
+    ASSERT_EQ(at(0, y), pattern(639, 100 + y));
+
+  Undo::pop();
+  use(Project::CROP);
+  box(300, 490, 349, 530);
+  Gui::checkCropDo();
+  ASSERT_EQ(Project::bmp->clip_w, 50);
+  ASSERT_EQ(Project::bmp->clip_h, 1);
+  for (int x = 0; x < 50; x++)
+    ASSERT_EQ(at(x, 0), pattern(300 + x, 479));
 }
 
 // Cropping the whole picture keeps it but returns the view to zoom 1 at the
