@@ -298,5 +298,25 @@ TEST_F(Saving, ChooserPreviewsImagesAndPalettes) {
   EXPECT_TRUE(shown);
   app->key("Escape");
   EXPECT_TRUE(windows.waitGone("Load Palette"));
+
+  // A file changed since an earlier chooser showed it is previewed as it is
+  // now: the toolkit kept the last preview of each chooser in its image
+  // cache, which it consults first, so b.png still showed green.
+  writePng(file("b.png"), 40, 40,
+           [](int, int) { return (unsigned)makeRgb(0, 0, 250); });
+  menu(*app, "f", {1});
+  chooser = await("Load Image", &cx, &cy);
+  ASSERT_TRUE(chooser);
+  app->click(cx + first_entry_x, cy + first_entry_y + entry_h);
+  shown = false;
+  for (int t = 0; t < 50 && !shown; t++) {
+    shown = windows.shot(chooser).at(preview_cx, preview_cy) == rgb(0, 0, 250);
+    if (!shown)
+      usleep(100000);
+  }
+  windows.shot(chooser).save("preview-changed");
+  EXPECT_TRUE(shown);
+  app->key("Escape");
+  EXPECT_TRUE(windows.waitGone("Load Image"));
   EXPECT_TRUE(app->running());
 }
