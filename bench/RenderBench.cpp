@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../tests/unit/FineAirbrushReference.h"
+#include "DiagonalStroke.h"
 #include "app/Project.h"
 #include "paint/Brush.h"
 #include "paint/Render.h"
@@ -17,10 +18,7 @@
 namespace {
 // A 1200 x 1200 picture; the stroke is built once and its map and rectangle
 // restored before every render, outside the timing.
-struct Scene {
-  std::vector<unsigned char> cells;
-  int x1, y1, x2, y2;
-
+struct Scene : SavedStroke {
   explicit Scene(bool oval) {
     Project::newImage(2200, 1200);
     Undo::init();
@@ -46,17 +44,7 @@ struct Scene {
         s->draw(x, 600 + (x % 400 < 200 ? x % 200 : 200 - x % 200), 0, 0, 1);
       s->end(2164, 600);
     }
-    Map *m = Project::map;
-    cells.assign(m->data, m->data + (size_t)m->w * m->h);
-    x1 = s->x1;
-    y1 = s->y1;
-    x2 = s->x2;
-    y2 = s->y2;
-  }
-
-  void restore() {
-    std::memcpy(Project::map->data, cells.data(), cells.size());
-    Project::stroke->size(x1, y1, x2, y2);
+    save();
   }
 };
 
@@ -97,7 +85,34 @@ void BM_FineAirbrushBruteForceOval1000(benchmark::State &state) {
     benchmark::DoNotOptimize(t.data());
   }
 }
+
+// The diagonal stroke rendered without a window: lengths 1024 to 8192, in
+// every mode at soft edge 0, 3 and 7.
+void BM_RenderDiagonal(benchmark::State &state) {
+  static DiagonalStroke *scene = nullptr;
+  static int scene_length = 0;
+  const int length = (int)state.range(2);
+  if (scene_length != length) {
+    delete scene;
+    scene = new DiagonalStroke(length);
+    scene_length = length;
+  }
+  Gui::setPaintMode((int)state.range(0));
+  Project::brush->edge = (int)state.range(1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene->restore();
+    state.ResumeTiming();
+    Render::begin();
+    benchmark::DoNotOptimize(Project::bmp->data[0]);
+  }
+}
 } // namespace
+
+BENCHMARK(BM_RenderDiagonal)
+    ->Apply(diagonalStrokeArguments)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_RenderOval1000)
     ->DenseRange(Render::SOLID, Render::CHALK)

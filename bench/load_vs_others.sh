@@ -1,29 +1,23 @@
 #!/bin/bash
 # Loading the benchmark's 4096 x 4096 PNG, JPEG, BMP and Targa files: this
-# program's readers (in process, from build/bench/pelmora_bench) beside
-# ImageMagick and libvips decoding the same files on one thread. The tools'
-# times are the best of five runs less their start-up, measured on a 1 x 1
-# file of the same format. Prints each time and the ratio tool / ours.
+# program's readers beside ImageMagick and libvips decoding the same files on
+# one thread, every one timed the same way: a fresh process per load (ours
+# is build/bench/pelmora_load_picture), the best of five runs less the
+# start-up, measured on a 1 x 1 file of the same format. The files are read
+# from the page cache. Prints each time and the ratio tool / ours.
 #
 #   bench/load_vs_others.sh [build-dir]
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build}
 bench=$build/bench/pelmora_bench
+loader=$build/bench/pelmora_load_picture
 magick=/usr/bin/convert
 vips=/usr/bin/vips
 export MAGICK_THREAD_LIMIT=1 OMP_NUM_THREADS=1 VIPS_CONCURRENCY=1
 
-# Our times in ms; running the benchmark also writes the files to /tmp.
-declare -A ours
-while IFS=, read -r name _ _ real _; do
-  name=${name//\"/}
-  case $name in BM_Load*_median) ours[${name#BM_Load}]=$real ;; esac
-done < <("$bench" --benchmark_filter='BM_Load' --benchmark_repetitions=5 \
-  --benchmark_format=csv 2>/dev/null | grep '_median')
-for f in Png Jpeg Bmp Targa; do
-  ours[$f]=${ours[${f}_median]}
-done
+# Running the load benchmark once writes the files to /tmp.
+"$bench" --benchmark_filter='BM_LoadPng' >/dev/null 2>&1
 
 tiny=$(mktemp -d)
 trap 'rm -rf "$tiny"' EXIT
@@ -44,7 +38,7 @@ for f in Png Jpeg Bmp Targa; do
   "$magick" -size 1x1 xc:gray -type truecolor "$small"
   m=$(($(best "$magick" "$file" null:) - $(best "$magick" "$small" null:)))
   v=$(($(best "$vips" avg "$file") - $(best "$vips" avg "$small")))
-  o=${ours[$f]}
-  printf '%-6s %10.1f %12d %8.2f %12d %8.2f\n' "$f" "$o" "$m" \
+  o=$(($(best "$loader" "$file") - $(best "$loader" "$small")))
+  printf '%-6s %10d %12d %8.2f %12d %8.2f\n' "$f" "$o" "$m" \
     "$(echo "$m / $o" | bc -l)" "$v" "$(echo "$v / $o" | bc -l)"
 done

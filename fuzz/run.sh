@@ -9,6 +9,8 @@
 # given time, 20 s by default, starting from the seed corpus fuzz/corpus/<x>/.
 # New inputs collect in build-fuzz/corpus/<target>/, failing ones in
 # build-fuzz/crashes/<target>/, the output in build-fuzz/logs/<target>.log.
+# PELMORA_FUZZ_SEED fixes libFuzzer's random seed (the test command uses 1);
+# without it every run draws a new one.
 #
 # Inputs up to 64 KB: enough for the scan list of a progressive JPEG and
 # the chunks of a real PNG header.
@@ -21,6 +23,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 [ $# -gt 0 ] && shift
 targets=${*:-fuzz_png fuzz_jpeg fuzz_bmp fuzz_targa fuzz_uri}
+seed=${PELMORA_FUZZ_SEED:-0}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DPELMORA_FUZZ=ON \
   -DPELMORA_SANITIZE=ON -DPELMORA_TESTS=OFF -DPELMORA_BENCHMARKS=OFF \
@@ -40,8 +43,8 @@ for target in $targets; do
   mkdir -p "build-fuzz/corpus/$target" "build-fuzz/crashes/$target"
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    "build-fuzz/fuzz/$target" -max_total_time="$seconds" -max_len=65536 \
-    -timeout=10 -malloc_limit_mb=1200 -rss_limit_mb=3072 \
+    "build-fuzz/fuzz/$target" -seed="$seed" -max_total_time="$seconds" \
+    -max_len=65536 -timeout=10 -malloc_limit_mb=1200 -rss_limit_mb=3072 \
     -artifact_prefix="build-fuzz/crashes/$target/" ${dict:+"-dict=$dict"} \
     "build-fuzz/corpus/$target" "$seeds" \
     >"build-fuzz/logs/$target.log" 2>&1 &

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev clang-format
   xvfb xdotool x11-utils imagemagick graphicsmagick netpbm libvips-tools
-  libvips-dev libjpeg-turbo-progs gimp-data
+  libvips-dev libjpeg-turbo-progs gimp-data pngquant libimagequant-dev
   desktop-file-utils fonts-dejavu-core
 )
 

@@ -113,6 +113,9 @@ void BackBuffer::copy(int sx, int sy, int cw, int ch, int wx, int wy) {
   if (impl->use_shm) {
     XShmPutImage(fl_display, fl_window, fl_gc, impl->image, sx, sy, wx, wy, cw,
                  ch, False);
+    // The server reads the shared pixels when it gets to the request, and the
+    // next redraw writes them: wait, or a busy server shows a torn frame.
+    XSync(fl_display, False);
   } else if (impl->image) {
     XPutImage(fl_display, fl_window, fl_gc, impl->image, sx, sy, wx, wy, cw,
               ch);

@@ -1,5 +1,7 @@
 #include "canvas/Paint.h"
 
+#include <algorithm>
+
 #include "app/Project.h"
 #include "canvas/View.h"
 #include "paint/Brush.h"
@@ -23,8 +25,47 @@ void finish(View *view) {
   view->drawMain(true);
 }
 
+// The screen rectangle of the last hover preview, to take it away again.
+bool hover_shown = false;
+int hover_x, hover_y, hover_w, hover_h;
+
+// Below 1:1 a cell's rectangle can reach a pixel past the screen rectangle
+// the stroke computed for it: what is rendered again reaches that much
+// further than what is copied, so that the back buffer stays as a whole
+// render with the whole preview would leave it.
+const int reach = 2;
+
+// Renders the view again inside the rectangle and paints the preview there;
+// false when the whole view had to be rendered, and the whole preview
+// painted.
+bool previewPart(View *view, int x, int y, int w, int h) {
+  Stroke *stroke = Project::stroke;
+  x -= reach;
+  y -= reach;
+  w += 2 * reach;
+  h += 2 * reach;
+  if (view->drawMainRect(x, y, w, h)) {
+    stroke->previewPaint(view->back_buffer, view->ox, view->oy, view->zoom,
+                         view->swap_rb, x, y, w, h);
+    return true;
+  }
+  stroke->previewPaint(view->back_buffer, view->ox, view->oy, view->zoom,
+                       view->swap_rb);
+  return false;
+}
+
+// The smallest rectangle holding both.
+void unite(int *x, int *y, int *w, int *h, int x2, int y2, int w2, int h2) {
+  const int l = std::min(*x, x2), t = std::min(*y, y2);
+  *w = std::max(*x + *w, x2 + w2) - l;
+  *h = std::max(*y + *h, y2 + h2) - t;
+  *x = l;
+  *y = t;
+}
+
 // Shows the brush footprint under the pointer in the paint colour. The
-// 48-cell half-width covers the largest brush.
+// 48-cell half-width covers the largest brush. Only where the last preview
+// was and where this one goes is rendered and copied again.
 void hover(View *view) {
   Stroke *stroke = Project::stroke;
   Map *map = Project::map;
@@ -36,10 +77,19 @@ void hover(View *view) {
   stroke->size(x - 48, y - 48, x + 48, y + 48);
   stroke->makeBlitRect(stroke->x1, stroke->y1, stroke->x2, stroke->y2, view->ox,
                        view->oy, 96, view->zoom);
-  view->drawMain(false);
-  stroke->previewPaint(view->back_buffer, view->ox, view->oy, view->zoom,
-                       view->swap_rb);
-  view->redraw();
+  int rx = stroke->blitx, ry = stroke->blity;
+  int rw = stroke->blitw, rh = stroke->blith;
+  if (hover_shown)
+    unite(&rx, &ry, &rw, &rh, hover_x, hover_y, hover_w, hover_h);
+  hover_shown = true;
+  hover_x = stroke->blitx;
+  hover_y = stroke->blity;
+  hover_w = stroke->blitw;
+  hover_h = stroke->blith;
+  if (previewPart(view, rx, ry, rw, rh))
+    view->redrawRect(rx, ry, rw, rh);
+  else
+    view->redraw();
 }
 } // namespace
 
@@ -56,14 +106,23 @@ void Paint::push(View *view) {
   }
 }
 
+// Each drag renders and copies again only what the update touched: the new
+// segment's rectangle, and for the shapes that are drawn afresh on every
+// update the previous shape's rectangle too.
 void Paint::drag(View *view) {
   Stroke *stroke = Project::stroke;
   if (stroke->type == Stroke::POLYGON)
     return;
+  const int px = stroke->blitx, py = stroke->blity;
+  const int pw = stroke->blitw, ph = stroke->blith;
   stroke->draw(view->image_x, view->image_y, view->ox, view->oy, view->zoom);
-  view->drawMain(false);
-  stroke->previewPaint(view->back_buffer, view->ox, view->oy, view->zoom,
-                       view->swap_rb);
+  if (stroke->type != Stroke::FREE && stroke->type != Stroke::FREE_FILL)
+    unite(&stroke->blitx, &stroke->blity, &stroke->blitw, &stroke->blith, px,
+          py, pw, ph);
+  int rx, ry, rw, rh;
+  if (!view->toolRect(&rx, &ry, &rw, &rh))
+    rw = rh = -2 * reach;
+  previewPart(view, rx, ry, rw, rh);
   view->redraw();
 }
 

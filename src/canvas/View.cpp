@@ -14,6 +14,7 @@
 #include "paint/Clone.h"
 #include "paint/Stroke.h"
 #include "raster/Bitmap.h"
+#include "raster/Parallel.h"
 #include "raster/Pixel.h"
 #include "ui/Gui.h"
 
@@ -24,6 +25,8 @@ bool ignore_tool = false;
 int oldx1 = 0, oldy1 = 0;
 
 const float zoom_max = 64.0f;
+// Bands of rows the render is split into, a few per core.
+const int render_bands = 32;
 const float zoom_min = 0.125f;
 
 bool toolActive() {
@@ -31,13 +34,18 @@ bool toolActive() {
 }
 
 // Clears the view's part of the screen-sized back buffer, the only part
-// ever shown, to the theme's second background colour.
-void clearView(Bitmap *back_buffer, int w, int h) {
+// ever shown, to the theme's second background colour, except the top-left
+// cover_w x cover_h that a picture is about to cover.
+void clearView(Bitmap *back_buffer, int w, int h, int cover_w = 0,
+               int cover_h = 0) {
   const int background = fltkToPixel(Fl::get_color(FL_BACKGROUND2_COLOR));
   const int cw = std::min(w, back_buffer->w);
   const int ch = std::min(h, back_buffer->h);
-  for (int y = 0; y < ch; y++)
-    std::fill(back_buffer->row[y], back_buffer->row[y] + cw, background);
+  for (int y = 0; y < ch; y++) {
+    int *row = back_buffer->row[y];
+    std::fill(row + (y < cover_h ? std::clamp(cover_w, 0, cw) : 0), row + cw,
+              background);
+  }
 }
 
 // Grid shading on packed values: lightening pulls each channel toward 255,
@@ -55,8 +63,11 @@ inline int darken(int c, int s) {
 }
 } // namespace
 
+// Inside a window of its own the view's position is relative to that
+// window, not to the one around it.
 View::View(Fl_Group *g, int x, int y, int w, int h, const char *label)
-    : Fl_Widget(x + g->x(), y + g->y(), w, h, label) {
+    : Fl_Widget(x + (g->as_window() ? 0 : g->x()),
+                y + (g->as_window() ? 0 : g->y()), w, h, label) {
   group = g;
   mouse_x = mouse_y = 0;
   image_x = image_y = 0;
@@ -78,6 +89,9 @@ View::View(Fl_Group *g, int x, int y, int w, int h, const char *label)
 
   buffer = new BackBuffer();
   back_buffer = new Bitmap(buffer->width(), buffer->height(), buffer->pixels());
+  for (int i = 0; i < render_bands; i++)
+    bands.push_back(
+        new Bitmap(buffer->width(), buffer->height(), buffer->pixels()));
   swap_rb = buffer->swapRB();
   ignore_tool = true;
   drawMain(true);
@@ -85,16 +99,59 @@ View::View(Fl_Group *g, int x, int y, int w, int h, const char *label)
 
 View::~View() {
   delete back_buffer;
+  for (Bitmap *b : bands)
+    delete b;
   delete buffer;
 }
 
-void View::refreshNow() {
+void View::refresh(bool whole, int rx, int ry, int rw, int rh) {
+  copy_part = !whole;
+  part_x = rx;
+  part_y = ry;
+  part_w = rw;
+  part_h = rh;
   damage(FL_DAMAGE_ALL);
   Fl::flush();
+  copy_part = false;
+}
+
+bool View::toolRect(int *rx, int *ry, int *rw, int *rh) {
+  const Stroke *stroke = Project::stroke;
+  const int x0 = std::max(stroke->blitx, 0);
+  const int y0 = std::max(stroke->blity, 0);
+  int cw = stroke->blitw, ch = stroke->blith;
+  if (x0 + cw >= w())
+    cw = w() - 1 - x0;
+  if (y0 + ch >= h())
+    ch = h() - 1 - y0;
+  *rx = x0;
+  *ry = y0;
+  *rw = cw;
+  *rh = ch;
+  return cw > 0 && ch > 0;
+}
+
+// While a tool is active only its stroke's rectangle is copied; with none
+// of it in the view nothing is, not even the clone cursor.
+void View::refreshNow() {
+  if (!toolActive() || ignore_tool) {
+    refresh(true, 0, 0, 0, 0);
+    return;
+  }
+  int rx, ry, rw, rh;
+  if (toolRect(&rx, &ry, &rw, &rh))
+    refresh(false, rx, ry, rw, rh);
 }
 
 void View::redraw() {
   refreshNow();
+}
+
+void View::redrawRect(int rx, int ry, int rw, int rh) {
+  const int x1 = std::max(rx, 0), y1 = std::max(ry, 0);
+  const int x2 = std::min(rx + rw, w()), y2 = std::min(ry + rh, h());
+  if (x1 < x2 && y1 < y2)
+    refresh(false, x1, y1, x2 - x1, y2 - y1);
 }
 
 void View::toolRedrawOrMain() {
@@ -113,11 +170,28 @@ void View::render(int sw, int sh) {
     overx = dw - w();
     overy = dh - h();
   }
-  clearView(back_buffer, w(), h());
-  bmp->pointStretch(back_buffer, ox, oy, sw, sh, 0, 0, dw, dh, overx, overy,
-                    swap_rb);
+  // The stretch draws every column and row of the picture's dw x dh up to
+  // the overhang; only the rest of the view is cleared.
+  const int cover_w = std::min(w(), dw - std::max(overx, 0));
+  const int cover_h = std::min(h(), dh - std::max(overy, 0));
+  clearView(back_buffer, w(), h(), cover_w, cover_h);
+  // Every pixel of the stretch depends only on its own position, so the
+  // view's rows are drawn in bands on every core, each call clipped to its
+  // band; what lies beyond the view is never shown.
+  const int vw = std::min(w(), back_buffer->w),
+            vh = std::min(h(), back_buffer->h);
+  Parallel::rows(0, render_bands - 1, (long long)vw * vh, [&](int b) {
+    Bitmap *band = bands[b];
+    band->setClip(0, vh * b / render_bands, vw - 1,
+                  vh * (b + 1) / render_bands - 1);
+    if (band->clip_top <= band->clip_bottom)
+      bmp->pointStretch(band, ox, oy, sw, sh, 0, 0, dw, dh, overx, overy,
+                        swap_rb);
+  });
   if (show_grid)
     drawGrid();
+  clean_valid = false;
+  cross_drawn = false;
 }
 
 void View::drawMain(bool refresh) {
@@ -129,25 +203,47 @@ void View::drawMain(bool refresh) {
     refreshNow();
 }
 
+bool View::drawMainRect(int rx, int ry, int rw, int rh) {
+  const int vw = std::min(w(), back_buffer->w);
+  const int vh = std::min(h(), back_buffer->h);
+  const size_t stride = (size_t)back_buffer->w;
+  if (!clean_valid) {
+    drawMain(false);
+    clean.resize(stride * vh);
+    for (int y = 0; y < vh; y++)
+      std::copy(back_buffer->row[y], back_buffer->row[y] + vw,
+                clean.data() + y * stride);
+    clean_valid = true;
+    return false;
+  }
+  // The cursor goes first: what is restored over part of it must not be
+  // XORed again.
+  if (cross_drawn) {
+    xorCloneCursor(oldx1, oldy1);
+    cross_drawn = false;
+  }
+  const int x1 = std::max(rx, 0), y1 = std::max(ry, 0);
+  const int x2 = std::min(rx + rw, vw), y2 = std::min(ry + rh, vh);
+  for (int y = y1; y < y2; y++)
+    std::copy(clean.data() + y * stride + x1, clean.data() + y * stride + x2,
+              back_buffer->row[y] + x1);
+  return true;
+}
+
 void View::draw() {
-  if (!toolActive() || ignore_tool) {
+  if (copy_part) {
+    buffer->copy(part_x, part_y, part_w, part_h, x() + part_x, y() + part_y);
+  } else {
     ignore_tool = false;
     buffer->copy(0, 0, w(), h(), x(), y());
-  } else {
-    Stroke *stroke = Project::stroke;
-    const int x0 = std::max(stroke->blitx, 0);
-    const int y0 = std::max(stroke->blity, 0);
-    int cw = stroke->blitw, ch = stroke->blith;
-    if (x0 + cw >= w())
-      cw = w() - 1 - x0;
-    if (y0 + ch >= h())
-      ch = h() - 1 - y0;
-    if (cw <= 0 || ch <= 0)
-      return;
-    buffer->copy(x0, y0, cw, ch, x() + x0, y() + y0);
   }
   if (Gui::getClone() && !panning)
     drawCloneCursor();
+}
+
+void View::xorCloneCursor(int sx, int sy) {
+  back_buffer->xorRectfill(sx - 12, sy, sx + 13, sy);
+  back_buffer->xorRectfill(sx, sy - 12, sx, sy + 13);
 }
 
 void View::drawCloneCursor() {
@@ -162,8 +258,12 @@ void View::drawCloneCursor() {
   }
   const int sx = (int)((px - ox) * zoom);
   const int sy = (int)((py - oy) * zoom);
-  back_buffer->xorRectfill(sx - 12, sy, sx + 13, sy);
-  back_buffer->xorRectfill(sx, sy - 12, sx, sy + 13);
+  // A cursor still in the back buffer is taken out first, so that it does
+  // not stay behind where only part of the view is rendered again.
+  if (cross_drawn)
+    xorCloneCursor(oldx1, oldy1);
+  xorCloneCursor(sx, sy);
+  cross_drawn = true;
   const int squares[2][2] = {{oldx1 - 12, oldy1 - 12}, {sx - 12, sy - 12}};
   for (const auto &s : squares) {
     // Keep the copy inside both the buffer and the view.
@@ -329,7 +429,8 @@ void View::beginMove() {
   const Bitmap *bmp = Project::bmp;
   const float bw = bmp->w, bh = bmp->h;
   const int vw = w(), vh = h();
-  const int gx = x() - group->x(), gy = y() - group->y();
+  const int gx = group->as_window() ? x() : x() - group->x();
+  const int gy = group->as_window() ? y() : y() - group->y();
   aspect_image = bh / bw;
   aspect_view = (float)vh / vw;
   int offx = 0, offy = 0;
@@ -359,6 +460,8 @@ void View::beginMove() {
   box_h = std::max(box_h, 1);
 
   clearView(back_buffer, vw, vh);
+  clean_valid = false;
+  cross_drawn = false;
   if (nav_w > 0 && nav_h > 0)
     Project::bmp->fastStretch(back_buffer, 0, 0, bmp->w, bmp->h, nav_x, nav_y,
                               nav_w, nav_h, swap_rb);

@@ -4,6 +4,8 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Widget.H>
 
+#include <vector>
+
 class Bitmap;
 class BackBuffer;
 
@@ -42,6 +44,17 @@ public:
 
   void redraw();
   void drawMain(bool refresh);
+  // Renders the back buffer inside the view rectangle (x, y, w, h) as
+  // drawMain(false) would, from a copy of the last whole render, so that the
+  // overlays drawn there since are gone and those elsewhere stay. Returns
+  // false when the image or the view may have changed since that render:
+  // the whole view was then rendered afresh.
+  bool drawMainRect(int x, int y, int w, int h);
+  // Copies the rectangle of the back buffer to the window now.
+  void redrawRect(int x, int y, int w, int h);
+  // What redraw() copies while a tool is active: the stroke's screen
+  // rectangle, cut to the view; false when none of it is inside.
+  bool toolRect(int *x, int *y, int *w, int *h);
   void drawGrid();
   void zoomIn(int x, int y);
   void zoomOut(int x, int y);
@@ -58,7 +71,22 @@ private:
   void toolRedrawOrMain();
   void computeFit();
   void dropText(const char *text, int length);
+  void refresh(bool whole, int x, int y, int w, int h);
+  void xorCloneCursor(int sx, int sy);
   BackBuffer *buffer;
+  // The back buffer again, once per band of rows that the render stretches
+  // on its own core, each clipped to its band.
+  std::vector<Bitmap *> bands;
+  // The last whole render, for drawMainRect, and whether it still shows the
+  // image and the view as they are.
+  std::vector<int> clean;
+  bool clean_valid = false;
+  // What the next draw copies: the whole view, unless a refresh asked for
+  // part of it (an exposed window always gets the whole view).
+  bool copy_part = false;
+  int part_x = 0, part_y = 0, part_w = 0, part_h = 0;
+  // The clone cursor is XORed into the back buffer where it was last drawn.
+  bool cross_drawn = false;
 };
 
 #endif

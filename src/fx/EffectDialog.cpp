@@ -1,9 +1,19 @@
 #include "fx/EffectDialog.h"
 
+#include <FL/Fl_Box.H>
+
 #include "ui/kit/CheckBox.h"
 #include "ui/kit/InputInt.h"
 
 namespace FX {
+Fl_Box *addDescription(int *y, int h, const char *text) {
+  Fl_Box *box = new Fl_Box(FL_FLAT_BOX, 8, *y, 368, h, text);
+  box->labelsize(12);
+  box->align(FL_ALIGN_TOP | FL_ALIGN_INSIDE);
+  *y += h + 8;
+  return box;
+}
+
 InputInt *addInt(DialogWindow *dialog, int *y, const char *label, int min,
                  int max, const char *value) {
   InputInt *input =

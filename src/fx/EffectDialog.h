@@ -6,12 +6,16 @@
 #include "ui/kit/DialogWindow.h"
 
 class CheckBox;
+class Fl_Box;
 class InputInt;
 
 // Building an effect's dialog from the top down: each widget centred at *y,
 // which then moves past it (an input row 24 high advances 32, a 16 x 16
 // check box 24), and the OK and Cancel buttons last.
 namespace FX {
+// The text at the top of a dialog 384 wide: a flat box 368 wide and h
+// high at (8, *y), its text of size 12 along the top inside.
+Fl_Box *addDescription(int *y, int h, const char *text);
 InputInt *addInt(DialogWindow *dialog, int *y, const char *label, int min,
                  int max, const char *value);
 CheckBox *addCheck(DialogWindow *dialog, int *y, const char *label);

@@ -1,11 +1,15 @@
 #include "paint/Stroke.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/Project.h"
 #include "paint/Brush.h"
 #include "paint/Clone.h"
+#include "paint/Coverage.h"
+#include "paint/SweepAA.h"
 #include "raster/Bitmap.h"
 #include "raster/Map.h"
 
@@ -274,9 +278,12 @@ void Stroke::clip() {
 
 namespace {
 // Calls plot with the screen rectangle of every covered map cell inside the
-// stroke's rectangle, which is first cut to the image and the map.
+// stroke's rectangle, which is first cut to the image and the map, and
+// within the cells cx1..cx2, cy1..cy2.
 template <typename Plot>
-void forEachCoveredCell(Stroke *s, int ox, int oy, float zoom, Plot plot) {
+void forEachCoveredCell(Stroke *s, int ox, int oy, float zoom, Plot plot,
+                        int cx1 = INT_MIN, int cy1 = INT_MIN, int cx2 = INT_MAX,
+                        int cy2 = INT_MAX) {
   const Bitmap *bmp = Project::bmp;
   const Map *map = Project::map;
   s->x1 = std::max(s->x1, 0);
@@ -285,13 +292,33 @@ void forEachCoveredCell(Stroke *s, int ox, int oy, float zoom, Plot plot) {
   s->y2 = std::min({s->y2, bmp->h - 1, map->h - 2});
   const int a = (int)(ox * zoom);
   const int b = (int)(oy * zoom);
-  for (int y = s->y1; y <= s->y2; y++) {
-    const unsigned char *p = map->row[y];
-    for (int x = s->x1; x <= s->x2; x++)
-      if (p[x])
-        plot((int)(zoom * x - a), (int)(zoom * y - b),
-             (int)(zoom * x + zoom - 1 - a), (int)(zoom * y + zoom - 1 - b));
-  }
+  const int x1 = std::max(s->x1, cx1), x2 = std::min(s->x2, cx2);
+  auto cells = [&](int y, int from, int to) {
+    for (int x = from; x <= to; x++)
+      plot((int)(zoom * x - a), (int)(zoom * y - b),
+           (int)(zoom * x + zoom - 1 - a), (int)(zoom * y + zoom - 1 - b));
+  };
+  // At a whole zoom the cells' rectangles tile the screen exactly, so a run
+  // of covered cells is one rectangle; elsewhere neighbours may share a
+  // pixel, which must then be drawn once for each (and negative corners
+  // truncate toward zero).
+  const bool tiles = zoom >= 1 && zoom == (int)zoom;
+  for (int y = std::max(s->y1, cy1); y <= std::min(s->y2, cy2); y++)
+    Coverage::forEachRun(map->row[y], x1, x2, [&](int from, int to) {
+      if (!tiles || zoom * from - a < 0 || zoom * y - b < 0) {
+        cells(y, from, to);
+        return;
+      }
+      plot((int)(zoom * from - a), (int)(zoom * y - b),
+           (int)(zoom * to + zoom - 1 - a), (int)(zoom * y + zoom - 1 - b));
+    });
+}
+
+int colorFor(bool bgr) {
+  int c = Project::brush->color;
+  if (bgr)
+    c = (c & (int)0xff00ff00) | ((c & 0xff) << 16) | ((c >> 16) & 0xff);
+  return c;
 }
 } // namespace
 
@@ -303,14 +330,41 @@ void Stroke::preview(Bitmap *backbuf, int ox, int oy, float zoom) {
 
 void Stroke::previewPaint(Bitmap *backbuf, int ox, int oy, float zoom,
                           bool bgr) {
-  const Brush *brush = Project::brush;
-  int c = brush->color;
-  if (bgr)
-    c = (c & (int)0xff00ff00) | ((c & 0xff) << 16) | ((c >> 16) & 0xff);
-  const int t = brush->trans;
+  const int c = colorFor(bgr);
+  const int t = Project::brush->trans;
   forEachCoveredCell(this, ox, oy, zoom, [&](int ax, int ay, int bx, int by) {
     backbuf->rectfill(ax, ay, bx, by, c, t);
   });
+}
+
+void Stroke::previewPaint(Bitmap *backbuf, int ox, int oy, float zoom, bool bgr,
+                          int rx, int ry, int rw, int rh) {
+  const int c = colorFor(bgr);
+  const int t = Project::brush->trans;
+  // Cells a little either side of the rectangle, whatever the rounding of
+  // their screen corners (below 1:1 a cell's rectangle also takes in the
+  // pixel before it); the clip keeps their paint inside it.
+  const double a = (int)(ox * zoom), b = (int)(oy * zoom);
+  const int cx1 = (int)std::floor((rx - 1 + a) / zoom) - 1;
+  const int cy1 = (int)std::floor((ry - 1 + b) / zoom) - 1;
+  const int cx2 = (int)std::ceil((rx + rw + 1 + a) / zoom) + 1;
+  const int cy2 = (int)std::ceil((ry + rh + 1 + b) / zoom) + 1;
+  const int l = backbuf->clip_left, r = backbuf->clip_right;
+  const int tp = backbuf->clip_top, bt = backbuf->clip_bottom;
+  backbuf->setClip(std::max(rx, l), std::max(ry, tp), std::min(rx + rw - 1, r),
+                   std::min(ry + rh - 1, bt));
+  if (backbuf->clip_left <= backbuf->clip_right &&
+      backbuf->clip_top <= backbuf->clip_bottom)
+    forEachCoveredCell(
+        this, ox, oy, zoom,
+        [&](int ax, int ay, int bx, int by) {
+          backbuf->rectfill(ax, ay, bx, by, c, t);
+        },
+        cx1, cy1, cx2, cy2);
+  else
+    forEachCoveredCell(
+        this, ox, oy, zoom, [](int, int, int, int) {}, 0, 0, -1, -1);
+  backbuf->setClip(l, tp, r, bt);
 }
 
 void Stroke::drawBrush(int x, int y, int c) {
@@ -359,24 +413,28 @@ void Stroke::drawBrushAA(int x, int y, int c) {
 void Stroke::drawBrushLineAA(int ax1, int ay1, int ax2, int ay2, int c) {
   const Brush *b = Project::brush;
   Map *map = Project::map;
+  if (!c || SweepAA::line(*map, *b, ax1, ay1, ax2, ay2))
+    return;
   for (int i = 0; i < b->solid_count; i++) {
     const int sx = b->solidx[i], sy = b->solidy[i];
     map->lineAA(ax1 + sx, ay1 + sy, ax2 + sx, ay2 + sy, c);
   }
 }
 
+// Each brush point's outline is four lines, so the brush sweeps the four
+// sides.
 void Stroke::drawBrushRectAA(int ax1, int ay1, int ax2, int ay2, int c) {
-  const Brush *b = Project::brush;
-  Map *map = Project::map;
-  for (int i = 0; i < b->solid_count; i++) {
-    const int sx = b->solidx[i], sy = b->solidy[i];
-    map->rectAA(ax1 + sx, ay1 + sy, ax2 + sx, ay2 + sy, c);
-  }
+  drawBrushLineAA(ax1, ay1, ax2, ay1, c);
+  drawBrushLineAA(ax2, ay1, ax2, ay2, c);
+  drawBrushLineAA(ax2, ay2, ax1, ay2, c);
+  drawBrushLineAA(ax1, ay2, ax1, ay1, c);
 }
 
 void Stroke::drawBrushOvalAA(int ax1, int ay1, int ax2, int ay2, int c) {
   const Brush *b = Project::brush;
   Map *map = Project::map;
+  if (!c || SweepAA::oval(*map, *b, ax1, ay1, ax2, ay2))
+    return;
   for (int i = 0; i < b->solid_count; i++) {
     const int sx = b->solidx[i], sy = b->solidy[i];
     map->ovalAA(ax1 + sx, ay1 + sy, ax2 + sx, ay2 + sy, c);

@@ -32,6 +32,11 @@ public:
   void end(int x, int y);
   void preview(Bitmap *backbuf, int ox, int oy, float zoom);
   void previewPaint(Bitmap *backbuf, int ox, int oy, float zoom, bool bgr);
+  // The colour preview of the cells whose screen rectangle meets the view
+  // rectangle (rx, ry, rw, rh), drawn only inside it: that part of the
+  // preview afresh, over a back buffer rendered again there.
+  void previewPaint(Bitmap *backbuf, int ox, int oy, float zoom, bool bgr,
+                    int rx, int ry, int rw, int rh);
   void size(int x1, int y1, int x2, int y2);
   void clip();
   void makeBlitRect(int x1, int y1, int x2, int y2, int ox, int oy, int size,

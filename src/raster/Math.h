@@ -6,6 +6,27 @@ namespace Math {
 // 12345 and never reseeded, so results depend on how many numbers were drawn.
 int rnd();
 
+// The generator's state between draws: a loop that draws many numbers may
+// take it, step it with next and jump, and put it back, exactly as if it had
+// called rnd each time.
+int state();
+void restore(int state);
+// The number rnd returns after the state s (and the state after that draw).
+inline int next(int s) {
+  // xorshift on the 32-bit two's-complement pattern; the right shift is
+  // arithmetic, the left shifts drop the bits shifted out.
+  unsigned u = (unsigned)s;
+  u ^= u << 17;
+  u = (unsigned)((int)u ^ ((int)u >> 13));
+  u ^= u << 5;
+  return (int)u;
+}
+// The state n draws after s, in time that grows with the number of bits of
+// n rather than with n.
+int jump(int s, unsigned long long n);
+// Advances the generator as n calls of rnd would.
+void skip(unsigned long long n);
+
 // In-place discrete Fourier transform of n complex values (n a power of
 // two) held as real and imaginary parts, with the kernel e^(-2 pi i jk / n)
 // and no scaling: radix 2, decimation in time. Each stage's twiddle factor

@@ -10,8 +10,12 @@ Fl_Event_Dispatch saved_dispatch = nullptr;
 
 int dispatchWhileBusy(int event, Fl_Window *window) {
   switch (event) {
-  case FL_PUSH:
   case FL_RELEASE:
+    // The press that started the operation ends here all the same: the
+    // toolkit would hand every later motion to the pushed widget as a drag.
+    Fl::pushed(nullptr);
+    return 1;
+  case FL_PUSH:
   case FL_DRAG:
   case FL_MOVE:
   case FL_MOUSEWHEEL:

@@ -7,11 +7,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "app/Project.h"
 #include "app/Version.h"
 #include "canvas/View.h"
 #include "palette/Palette.h"
+#include "palette/Quantize.h"
 #include "raster/Bitmap.h"
 #include "ui/Editor.h"
 #include "ui/Gui.h"
@@ -210,6 +212,21 @@ Fl_Button *ok;
 Fl_Button *cancel;
 } // namespace Items
 
+void close(Fl_Widget *, void *) {
+  using namespace Items;
+  dialog->hide();
+  const int n = std::atoi(colors->value());
+  // The working memory is all taken before the palette changes, and the
+  // image is not touched: without memory nothing has changed. (Not the
+  // effects' guard, which would undo the image's last change.)
+  try {
+    Quantize::pca(Project::bmp, Project::palette, n);
+  } catch (const std::bad_alloc &) {
+    Gui::hideProgress();
+    Dialog::outOfMemory();
+  }
+}
+
 void init() {
   using namespace Items;
   dialog = new DialogWindow(256, 0, "Create Palette");
@@ -217,8 +234,7 @@ void init() {
   colors->center();
   int y = 40;
   dialog->addOkCancelButtons(&ok, &cancel, &y);
-  // Building the palette from the image comes with palette generation.
-  ok->callback(hideWindow, dialog);
+  ok->callback(close);
   cancel->callback(hideWindow, dialog);
   dialog->end();
   dialog->set_modal();

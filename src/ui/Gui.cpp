@@ -9,6 +9,7 @@
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Progress.H>
 #include <FL/Fl_Tooltip.H>
+#include <FL/Fl_Window.H>
 
 #include <initializer_list>
 
@@ -85,11 +86,6 @@ namespace {
 // Heights of the menu bar, the top bar, the status bar and the bottom bar.
 const int menu_h = 24, top_h = 40, status_h = 24, bottom_h = 40;
 
-// Commands whose implementation is still to come share one notice.
-void notAvailable(Fl_Widget *, void *) {
-  Dialog::notAvailable();
-}
-
 void undo(Fl_Widget *, void *) {
   Undo::pop();
 }
@@ -100,6 +96,10 @@ void redo(Fl_Widget *, void *) {
 
 void newImage(Fl_Widget *, void *) {
   Dialog::newImage();
+}
+
+void makePalette(Fl_Widget *, void *) {
+  Dialog::makePalette();
 }
 
 void editor(Fl_Widget *, void *) {
@@ -165,7 +165,7 @@ const MenuEntry menu_entries[] = {
     {"&Image/Rotate...", fx<Transform::rotate>, false},
     {"&Palette/&Open...", loadPalette, false},
     {"&Palette/&Save...", savePalette, true},
-    {"&Palette/&Create From Image...", notAvailable, false},
+    {"&Palette/&Create From Image...", makePalette, false},
     {"&Palette/&Apply to Image...", fx<FX::applyPalette>, true},
     {"&Palette/Presets/Default", Gui::paletteDefault, false},
     {"Palette/Presets/Black and White", Gui::paletteBlackAndWhite, false},
@@ -468,9 +468,12 @@ void init() {
   buildOtherPanels(panel_y, panel_h);
   buildColorPanel(W, panel_y, panel_h);
 
+  // The canvas has a window of its own, not double-buffered: it presents
+  // its back buffer straight to the screen in one copy, while the rest of
+  // the main window keeps the toolkit's second buffer against flicker.
   middle =
-      new Fl_Group(160, panel_y, W - 272, H - panel_y - bottom_h - status_h);
-  middle->box(FL_FLAT_BOX);
+      new Fl_Window(160, panel_y, W - 272, H - panel_y - bottom_h - status_h);
+  middle->box(FL_NO_BOX);
   view = new View(middle, 0, 0, middle->w(), middle->h(), "View");
   middle->resizable(view);
   middle->end();
@@ -486,7 +489,7 @@ void init() {
   group_left->add(text);
 
   window->size_range(640, 480, 0, 0, 0, 0, 0);
-  window->resizable(view);
+  window->resizable(middle);
   window->end();
 
   Fl::option(Fl::OPTION_SHOW_TOOLTIPS, true);

@@ -84,7 +84,6 @@ int getTextSmooth();
 
 void updateCoords(char *text);
 
-
 // Test seams: replace the Esc poll (null restores the key poll) and select a
 // paint mode as if chosen from the "Paint Mode" list.
 void setEscapePoll(bool (*poll)());

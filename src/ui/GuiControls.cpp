@@ -23,6 +23,7 @@
 #include "ui/Gui.h"
 #include "ui/GuiItems.h"
 #include "ui/GuiMath.h"
+#include "ui/Throttle.h"
 #include "ui/kit/CheckBox.h"
 #include "ui/kit/Group.h"
 #include "ui/kit/InputInt.h"
@@ -39,6 +40,9 @@ using namespace Gui::Items;
 namespace {
 float progress_value = 0;
 float progress_step = 0;
+// The percentage the bar shows at its next repaint: what it would show had
+// it been refreshed on every 50th unit.
+float progress_percent = 0;
 // Whether the bar is up and input is held off for it.
 bool progress_shown = false;
 
@@ -46,6 +50,12 @@ bool escapeKey() {
   return fl_display && Fl::get_key(FL_Escape);
 }
 bool (*escape_poll)() = escapeKey;
+
+// Polling the key is a round trip to the X server and a repaint costs a
+// whole view: both go by the clock. Ten milliseconds keep Esc immediate to
+// the user; ten repaints a second show the work advancing.
+Throttle escape_throttle(std::chrono::milliseconds(10));
+Throttle repaint_throttle(std::chrono::milliseconds(100));
 // The paint mode while there is no "Paint Mode" list to hold it.
 int paint_mode_fallback = 0;
 
@@ -391,30 +401,36 @@ void showProgress(float units) {
     Gui::beginBusy();
   }
   progress_value = 0;
+  progress_percent = 0;
   // Fewer than 50 units still fill the bar in one step.
   progress_step = units >= 50 ? 100 / (units / 50) : 100;
+  startPacing();
   progress->resize(status->x() + window->w() - 264, status->y() + 4, 256, 16);
   info->hide();
   progress->show();
 }
 
 int updateProgress(int unit) {
+  if (unit % 50 == 0) {
+    progress_percent = progress_value;
+    progress_value += progress_step;
+  }
+  const int step = pace();
   if (!view)
-    return escapeDown() ? -1 : 0;
-  if (escapeDown()) {
+    return step == PACE_CANCEL ? -1 : 0;
+  if (step == PACE_CANCEL) {
     restoreAfterProgress();
     view->drawMain(true);
     return -1;
   }
-  if (unit % 50 != 0)
-    return 0;
-  view->drawMain(true);
-  progress->value(progress_value);
-  char s[16];
-  std::snprintf(s, sizeof(s), "%d%%", (int)progress_value);
-  progress->copy_label(s);
-  Fl::check();
-  progress_value += progress_step;
+  if (step == PACE_REPAINT) {
+    view->drawMain(true);
+    progress->value(progress_percent);
+    char s[16];
+    std::snprintf(s, sizeof(s), "%d%%", (int)progress_percent);
+    progress->copy_label(s);
+    Fl::check();
+  }
   return 0;
 }
 
@@ -426,6 +442,20 @@ void hideProgress() {
 
 bool escapeDown() {
   return escape_poll();
+}
+
+void startPacing() {
+  escape_throttle.restart();
+  repaint_throttle.restart();
+}
+
+int pace() {
+  // A test's own poll is asked on every unit, so that it can stop the work
+  // at an exact row.
+  const bool test_poll = escape_poll != escapeKey;
+  if ((test_poll || escape_throttle.due()) && escapeDown())
+    return PACE_CANCEL;
+  return repaint_throttle.due() ? PACE_REPAINT : PACE_GO;
 }
 
 void setEscapePoll(bool (*poll)()) {

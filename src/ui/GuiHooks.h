@@ -3,10 +3,10 @@
 
 class View;
 
-// What the painting engine, the file commands, the effects and the
-// transforms may ask of the main window. Without a window (tests, before
-// Gui::init) the accessors give the panels' defaults and the progress calls
-// do nothing but poll Esc.
+// What the painting engine, palette generation, the file commands, the
+// effects and the transforms may ask of the main window. Without a window
+// (tests, before Gui::init) the accessors give the panels' defaults and the
+// progress calls do nothing but poll Esc.
 namespace Gui {
 View *getView();
 int getPaintMode();
@@ -25,6 +25,14 @@ void hideProgress();
 
 // True while the Esc key is held down (polled, not an event).
 bool escapeDown();
+
+// The pace of a long operation, shared by renders and the progress calls:
+// startPacing as it begins, then pace() after each row or pass. PACE_CANCEL
+// when Esc is held (looked at every 10 ms), PACE_REPAINT when it is time to
+// show the work so far and let the toolkit handle events (every 100 ms).
+enum { PACE_GO, PACE_REPAINT, PACE_CANCEL };
+void startPacing();
+int pace();
 
 // While a long operation runs it lets the toolkit repaint now and then; the
 // toolkit would also deliver the user's input then, and a key, click, drop

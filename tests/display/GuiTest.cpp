@@ -8,12 +8,15 @@
 #include <FL/x.H>
 #include <X11/extensions/XTest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "Program.h"
 #include "app/Project.h"
 #include "canvas/View.h"
+#include "fx/ApplyPalette.h"
 #include "paint/Brush.h"
 #include "paint/Undo.h"
 #include "palette/Palette.h"
@@ -31,7 +34,6 @@
 using namespace Gui::Items;
 
 namespace {
-// The main window is built once for the whole program, as at start-up.
 class GuiTest : public testing::Test {
 protected:
   static void SetUpTestSuite() { startProgram(); }
@@ -45,9 +47,10 @@ bool countingPoll() {
 }
 } // namespace
 
-// Esc is polled on every reported unit, not only on the 50th, and the bar
-// is refreshed every 50 units.
-TEST_F(GuiTest, ProgressPollsEscOnEveryUnit) {
+// With a test's own Esc poll every reported unit asks it. The bar is
+// repainted by the clock and shows what it would show had it been
+// refreshed on every 50th unit.
+TEST_F(GuiTest, ProgressPollsEscOnEveryUnitAndRepaintsByTime) {
   polls = 0;
   esc_after = -1;
   Gui::setEscapePoll(countingPoll);
@@ -56,8 +59,11 @@ TEST_F(GuiTest, ProgressPollsEscOnEveryUnit) {
   EXPECT_TRUE(progress->visible());
   EXPECT_FALSE(info->visible());
   for (int y = 0; y < 200; y++) {
+    // Past the repaint interval before units 120 and 199: 0, 50 and 100
+    // seen make 50 percent, then 150 makes 75.
+    if (y == 120 || y == 199)
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
     ASSERT_EQ(Gui::updateProgress(y), 0);
-    // Refreshed at 0, 50 and 100: 0, 25 and 50 percent shown.
     if (y == 120) {
       EXPECT_FLOAT_EQ(progress->value(), 50);
     }
@@ -91,7 +97,8 @@ TEST_F(GuiTest, EscCancelsAtTheNextUnit) {
   EXPECT_STREQ(progress->label() ? progress->label() : "", "");
 }
 
-// The real key: Esc held down on the X server.
+// The real key, held down on the X server, is looked at by the clock: the
+// work stops within a fraction of a second however short its units.
 TEST_F(GuiTest, HeldEscapeKeyCancels) {
   Display *dpy = fl_display;
   int event, error, major, minor;
@@ -102,29 +109,44 @@ TEST_F(GuiTest, HeldEscapeKeyCancels) {
   EXPECT_EQ(Gui::updateProgress(1), 0);
   XTestFakeKeyEvent(dpy, esc, True, CurrentTime);
   XSync(dpy, False);
-  const int r = Gui::updateProgress(2);
+  const auto start = std::chrono::steady_clock::now();
+  int r = 0;
+  for (int unit = 2; r == 0 && std::chrono::steady_clock::now() - start <
+                                   std::chrono::seconds(2);
+       unit++)
+    r = Gui::updateProgress(unit);
+  const auto took = std::chrono::steady_clock::now() - start;
   XTestFakeKeyEvent(dpy, esc, False, CurrentTime);
   XSync(dpy, False);
   EXPECT_EQ(r, -1);
+  EXPECT_LT(took, std::chrono::milliseconds(500));
   EXPECT_FALSE(progress->visible());
   EXPECT_FALSE(view->busy);
 }
 
 // A fully opaque colour and one with alpha 0: the brush takes the colour as
-// given, the markers move to its hue, saturation and value.
+// given, the markers move to its hue, saturation and value: the ring's to
+// trunc(48 + 41 sin a) * 96 + trunc(48 + 41 cos a) for the hue's angle a, the
+// square's to trunc(v / 5.42) * 48 + trunc(s / 5.42).
 TEST_F(GuiTest, UpdateColorMovesTheMarkers) {
-  const int colours[] = {(int)0xff0000ff, (int)0x0000ff00, (int)0xff804020,
-                         (int)0xffffffff, (int)0xff000000};
-  for (int c : colours) {
-    Gui::updateColor(c);
-    EXPECT_EQ(Project::brush->color, c);
-    int h, s, v;
-    Blend::rgbToHsv(getr(c), getg(c), getb(c), &h, &s, &v);
-    EXPECT_EQ(hue->var, Gui::ringVarForHue(h));
-    EXPECT_EQ(satval->var, Gui::squareVarFor(s, v));
-    char hex[16];
-    Gui::formatHexColor(c, hex, sizeof(hex));
-    EXPECT_STREQ(hexcolor->value(), hex);
+  const struct {
+    int colour, ring, square;
+    const char *hex;
+  } cases[] = {
+      {(int)0xff0000ff, 48 * 96 + 89, 47 * 48 + 47, "ff0000"}, // hue 0
+      {(int)0x0000ff00, 83 * 96 + 27, 47 * 48 + 47, "00ff00"}, // hue 512
+      // Hue 939, saturation 191, value 128.
+      {(int)0xff804020, 21 * 96 + 16, 23 * 48 + 35, "204080"},
+      {(int)0xffffffff, 48 * 96 + 89, 47 * 48, "ffffff"},
+      {(int)0xff000000, 48 * 96 + 89, 0, "000000"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.hex);
+    Gui::updateColor(c.colour);
+    EXPECT_EQ(Project::brush->color, c.colour);
+    EXPECT_EQ(hue->var, c.ring);
+    EXPECT_EQ(satval->var, c.square);
+    EXPECT_STREQ(hexcolor->value(), c.hex);
   }
 }
 
@@ -225,15 +247,19 @@ TEST_F(GuiTest, ZoomReadOut) {
 // Clear to transparent stores grey 128 at alpha 0 whatever the blending
 // mode; the other clears blend normally; each is one undo step.
 TEST_F(GuiTest, ClearCommands) {
+  Bitmap *bmp = Project::bmp;
+  const int border = bmp->row[0][0];
+  const int frame = bmp->row[bmp->clip_top - 1][bmp->clip_left];
   Blend::set(Blend::DARKEN);
   Gui::checkClearToTransparent();
   Blend::set(Blend::NORMAL);
-  Bitmap *bmp = Project::bmp;
+  ASSERT_EQ(Project::bmp, bmp);
   for (int y = bmp->clip_top; y <= bmp->clip_bottom; y++)
     for (int x = bmp->clip_left; x <= bmp->clip_right; x++)
       ASSERT_EQ(bmp->row[y][x], 0x00808080);
-  EXPECT_EQ(bmp->row[0][0], Project::bmp->row[0][0]);
-  EXPECT_NE(bmp->row[bmp->clip_top - 1][bmp->clip_left], 0x00808080);
+  // The border and its frame around the picture keep their colours.
+  EXPECT_EQ(bmp->row[0][0], border);
+  EXPECT_EQ(bmp->row[bmp->clip_top - 1][bmp->clip_left], frame);
 
   Gui::checkClearToWhite();
   EXPECT_EQ(Project::bmp->row[100][100], (int)0xffffffff);
@@ -241,6 +267,27 @@ TEST_F(GuiTest, ClearCommands) {
   EXPECT_EQ(Project::bmp->row[100][100], 0x00808080);
   Undo::pop();
   EXPECT_EQ(Project::bmp->row[100][100], (int)0xff000000);
+}
+
+// Undo to a smaller picture keeps the scroll origin inside it, as after a
+// stroke, a 1500 x 1500 New Image scrolled to its far corner, and Ctrl+Z.
+TEST_F(GuiTest, UndoKeepsTheScrollOriginInsideTheRestoredPicture) {
+  Undo::init();
+  Undo::push();
+  Project::newImage(1500, 1500);
+  view->zoomOne();
+  for (int i = 0; i < 30; i++) {
+    view->scroll(0, 64);
+    view->scroll(2, 64);
+  }
+  ASSERT_EQ(view->ox, 1628 - view->w());
+  ASSERT_EQ(view->oy, 1628 - view->h());
+  Undo::pop();
+  EXPECT_EQ(Project::bmp->w, 768);
+  EXPECT_EQ(view->ox, 767);
+  EXPECT_EQ(view->oy, 607);
+  Undo::init();
+  view->zoomOne();
 }
 
 // Leaving the "Smooth" box aside, every accessor starts at its default.
@@ -277,4 +324,19 @@ TEST_F(GuiTest, LongMessagesWrapInsideTheBox) {
   EXPECT_LE(w, box->w());
   EXPECT_LE(h, box->h());
   box->window()->hide();
+}
+
+// A palette without colours (from a palette file that lists none) leaves the
+// picture and the history alone.
+TEST_F(GuiTest, ApplyingAnEmptyPaletteChangesNothing) {
+  Undo::init();
+  Project::bmp->row[100][100] = makeRgb(10, 200, 30);
+  const int count = Project::palette->max;
+  Project::palette->max = 0;
+  ApplyPalette::close();
+  Project::palette->max = count;
+  EXPECT_EQ(Project::bmp->row[100][100], makeRgb(10, 200, 30));
+  // No undo step: an undo leaves the pixel as it is.
+  Undo::pop();
+  EXPECT_EQ(Project::bmp->row[100][100], makeRgb(10, 200, 30));
 }

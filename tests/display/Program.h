@@ -5,6 +5,7 @@
 #include <FL/x.H>
 
 #include "app/Project.h"
+#include "fx/FX.h"
 #include "paint/Undo.h"
 #include "transform/Transform.h"
 #include "ui/Dialog.h"
@@ -17,6 +18,7 @@ inline void startProgram() {
   Project::init();
   Undo::init();
   Dialog::init();
+  FX::init();
   Transform::init();
   Gui::init();
 }

@@ -6,9 +6,12 @@
 
 #include <vector>
 
+#include "../unit/TestUtil.h"
 #include "app/Project.h"
 #include "canvas/View.h"
 #include "raster/Bitmap.h"
+#include "raster/Parallel.h"
+#include "raster/Pixel.h"
 
 namespace {
 class ViewTest : public testing::Test {
@@ -193,4 +196,42 @@ TEST_F(ViewTest, GridCellsAlignWithThePicture) {
   EXPECT_LT(grey(grid, 63, 100), grey(plain, 63, 100));
   EXPECT_LT(grey(grid, 100, 63), grey(plain, 100, 63));
   EXPECT_EQ(grid[100 * 400 + 66], plain[100 * 400 + 66]);
+}
+
+// The view is rendered in bands of rows on every core, the background
+// cleared only beside the picture: the same pixels as clearing the whole
+// view and stretching the picture in one call, at zooms that fill the view
+// and zooms that leave a margin, over a partly translucent picture.
+TEST_F(ViewTest, RenderMatchesOneStretchOfTheWholeView) {
+  Project::newImage(500, 420);
+  Bitmap *b = Project::bmp;
+  TestRandom r(9);
+  for (int y = b->clip_top; y <= b->clip_bottom; y++)
+    for (int x = b->clip_left; x <= b->clip_right; x++)
+      b->row[y][x] = (int)(r.next() & 0xffffff) |
+                     ((x / 40 + y / 40) % 3 ? (int)0xff000000 : 0x60000000);
+  const int background = fltkToPixel(Fl::get_color(FL_BACKGROUND2_COLOR));
+  Bitmap want(view->back_buffer->w, view->back_buffer->h);
+  for (float zoom : {0.25f, 0.5f, 1.0f, 1.5f, 3.0f, 4.0f})
+    for (int threads : {1, 8}) {
+      SCOPED_TRACE(testing::Message()
+                   << "zoom " << zoom << ", " << threads << " threads");
+      Parallel::setThreads(threads);
+      view->zoom = zoom;
+      view->ox = zoom < 1 ? 0 : 37;
+      view->oy = zoom < 1 ? 0 : 21;
+      view->drawMain(false);
+      const int sw = std::min(b->w - view->ox, (int)(view->w() / zoom) + 2);
+      const int sh = std::min(b->h - view->oy, (int)(view->h() / zoom) + 2);
+      const int dw = (int)(zoom * sw), dh = (int)(zoom * sh);
+      want.clear(background);
+      b->pointStretch(&want, view->ox, view->oy, sw, sh, 0, 0, dw, dh,
+                      zoom >= 2 ? dw - view->w() : 0,
+                      zoom >= 2 ? dh - view->h() : 0, view->swap_rb);
+      for (int y = 0; y < view->h(); y++)
+        for (int x = 0; x < view->w(); x++)
+          ASSERT_EQ(view->back_buffer->row[y][x], want.row[y][x])
+              << x << "," << y;
+    }
+  Parallel::setThreads(0);
 }

@@ -1,3 +1,6 @@
+// gtest before the X headers, whose None macro it cannot take.
+#include <gtest/gtest.h>
+
 #include "App.h"
 
 #include <X11/Xatom.h>
@@ -32,6 +35,26 @@ std::string readFile(const std::string &path) {
 
 int ignoreErrors(Display *, XErrorEvent *) {
   return 0;
+}
+
+// A test that failed half-way may have left a button or a key down on the
+// server the tests share: let go of them, or the next program would see a
+// drag or a held Shift.
+void releaseAll(Display *dpy) {
+  Window root, child;
+  int rx, ry, wx, wy;
+  unsigned mask = 0;
+  XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &rx, &ry, &wx, &wy,
+                &mask);
+  for (unsigned button = 1; button <= 5; button++)
+    if (mask & (Button1Mask << (button - 1)))
+      XTestFakeButtonEvent(dpy, button, False, CurrentTime);
+  char keys[32];
+  XQueryKeymap(dpy, keys);
+  for (int code = 0; code < 256; code++)
+    if (keys[code / 8] & (1 << (code % 8)))
+      XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+  XSync(dpy, False);
 }
 } // namespace
 
@@ -73,6 +96,7 @@ App::App(const std::vector<std::string> &args) {
   if (!dpy)
     throw std::runtime_error("no X display: set DISPLAY");
   XSetErrorHandler(ignoreErrors);
+  releaseAll(dpy);
   // Park the pointer in the screen's far corner, away from where the window
   // opens, so that no hover feedback is drawn before a test moves it.
   const Screen *screen = DefaultScreenOfDisplay(dpy);
@@ -301,14 +325,32 @@ Shot App::waitFor(const std::function<bool(const Shot &)> &pred, bool *ok,
   return s;
 }
 
+Shot App::waitUntil(const std::function<bool(const Shot &)> &pred,
+                    const std::string &what, double seconds) {
+  bool ok;
+  Shot s = waitFor(pred, &ok, seconds);
+  if (!ok) {
+    s.save("gave-up");
+    ADD_FAILURE() << "gave up after " << seconds << " s waiting for " << what
+                  << " (last screenshot: gave-up)";
+  }
+  return s;
+}
+
 Shot App::settle(double seconds) {
   const double end = now() + seconds;
   Shot last = shot();
   for (;;) {
     pause(0.1);
     Shot s = shot();
-    if (s.px == last.px || now() > end)
+    if (s.px == last.px)
       return s;
+    if (now() > end) {
+      if (strict)
+        ADD_FAILURE() << "the window was still changing after " << seconds
+                      << " s";
+      return s;
+    }
     last = std::move(s);
   }
 }

@@ -53,8 +53,14 @@ public:
   // last screenshot, and whether pred held through ok.
   Shot waitFor(const std::function<bool(const Shot &)> &pred, bool *ok,
                double seconds = 10);
-  // Lets the program settle: waits until two screenshots in a row agree.
-  Shot settle(double seconds = 3);
+  // The same, failing the test with `what` when the time runs out.
+  Shot waitUntil(const std::function<bool(const Shot &)> &pred,
+                 const std::string &what, double seconds = 20);
+  // Lets the program settle: waits until two screenshots in a row agree. A
+  // window that keeps changing all the time fails the test, unless strict
+  // is off (the random-input run, whose program may be busy for long).
+  Shot settle(double seconds = 10);
+  bool strict = true;
 
   // Where the canvas shows bitmap pixel (0, 0) at 1:1 with origin 0, found
   // from the frame around the picture.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "App.h"
+#include "Barrier.h"
 #include "Layout.h"
 
 // Opening images from the command line and by dropping their names on the
@@ -82,12 +83,22 @@ TEST_F(Files, ImageNamedOnTheCommandLineOpens) {
   const Shot s = app.waitFor(showsPicture, &ok);
   s.save("load-command-line");
   EXPECT_TRUE(ok);
-  // Loading empties the history: undo changes nothing.
-  app.moveTo(view_x + 300, view_y + 300);
-  app.key("Escape");
-  const Shot before = app.settle();
+}
+
+// Loading empties the history: after a dab and a dropped file, undo brings
+// back neither the dab nor the picture it was painted on.
+TEST_F(Files, LoadingEmptiesTheUndoHistory) {
+  App app;
+  ASSERT_TRUE(app.window());
+  Barrier barrier(app);
+  app.click(pic_x + 30, pic_y + 30);
+  barrier.pass();
+  ASSERT_NE(app.shot().at(pic_x + 30, pic_y + 30), black);
+  EXPECT_TRUE(app.drop(view_x + 200, view_y + 200, path));
+  app.waitUntil(showsPicture, "the dropped picture");
   app.key("z", {"Control_L"});
-  EXPECT_EQ(app.settle().px, before.px);
+  barrier.pass();
+  EXPECT_TRUE(showsPicture(app.shot()));
 }
 
 TEST_F(Files, OnlyTheFirstOfTwoNamesOpens) {

@@ -1,27 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "App.h"
+#include "Barrier.h"
+#include "Layout.h"
 #include "Ui.h"
 #include "Windows.h"
-
-#include "Layout.h"
 
 namespace {
 
 class MainWindow : public testing::Test {
 protected:
+  // Keys go to the window under the pointer when there is no window
+  // manager; the canvas takes the focus when the pointer enters it, which
+  // the barrier makes it do. The brush preview it leaves on the border is
+  // part of the start.
   void SetUp() override {
     ASSERT_TRUE(app.window());
-    // Keys go to the window under the pointer when there is no window
-    // manager; the canvas takes the focus when the pointer enters it.
-    app.moveTo(view_x + 200, view_y + 200);
-    // Entering the canvas shows the brush under the pointer; Esc resets the
-    // tool and redraws the canvas without it.
-    app.key("Escape");
-    start = app.settle();
+    barrier.emplace(app);
+    barrier->pass();
+    start = app.shot();
   }
 
   void chooseItem(int x, int y, int from, int index) {
@@ -34,6 +35,7 @@ protected:
 
   App app;
   Windows windows;
+  std::optional<Barrier> barrier;
   Shot start;
 };
 } // namespace
@@ -53,7 +55,12 @@ TEST_P(WindowTheme, LayoutAtInitialSize) {
   const ThemeColours &t = GetParam();
   App app(t.args);
   ASSERT_TRUE(app.window());
-  Shot s = app.settle();
+  const Shot s = app.waitUntil(
+      [&](const Shot &s) {
+        int cx, cy;
+        return app.locateCanvas(s, &cx, &cy);
+      },
+      "the canvas");
   s.save(std::string("window-") + t.name);
   ASSERT_EQ(s.w, 800);
   ASSERT_EQ(s.h, 600);
@@ -98,22 +105,21 @@ TEST_F(MainWindow, MinimumSizeAndExtraSpaceForTheCanvas) {
   EXPECT_EQ(mh, 480);
 
   app.resize(1000, 800);
-  bool ok;
-  Shot s =
-      app.waitFor([](const Shot &s) { return s.w == 1000 && s.h == 800; }, &ok);
-  s = app.settle();
-  s.save("window-1000x800");
-  ASSERT_TRUE(ok);
   // The canvas now reaches 200 pixels further right and down, showing the
   // whole bitmap: the picture's right and bottom border where the panels
-  // used to be.
-  EXPECT_EQ(s.at(view_x + 710, 400), dark_border);
-  EXPECT_EQ(s.at(view_x + 703, 400), black);
-  EXPECT_EQ(s.at(300, view_y + 600), dark_border);
-  EXPECT_EQ(s.at(300, view_y + 543), black);
-  // The colour panel moved to the new right edge, unchanged.
-  EXPECT_EQ(region(s, 1000 - 112, 64, 112, 400),
-            region(start, 800 - 112, 64, 112, 400));
+  // used to be; the colour panel moved to the new right edge, unchanged.
+  const Shot s = app.waitUntil(
+      [&](const Shot &s) {
+        return s.w == 1000 && s.h == 800 &&
+               s.at(view_x + 710, 400) == dark_border &&
+               s.at(view_x + 703, 400) == black &&
+               s.at(300, view_y + 600) == dark_border &&
+               s.at(300, view_y + 543) == black &&
+               region(s, 1000 - 112, 64, 112, 400) ==
+                   region(start, 800 - 112, 64, 112, 400);
+      },
+      "the canvas and the colour panel laid out at 1000 x 800");
+  s.save("window-1000x800");
   // The tool column stays where it was.
   EXPECT_EQ(region(s, 0, 64, 160, 300), region(start, 0, 64, 160, 300));
 }
@@ -122,7 +128,7 @@ TEST_F(MainWindow, MinimumSizeAndExtraSpaceForTheCanvas) {
 TEST_F(MainWindow, EscapeKeepsTheWindowOpen) {
   app.key("Escape");
   app.key("Escape");
-  app.settle(1);
+  barrier->pass();
   EXPECT_TRUE(app.running());
   EXPECT_TRUE(windows.find("Pelmora"));
   EXPECT_FALSE(windows.find("Quit"));
@@ -142,7 +148,7 @@ TEST_F(MainWindow, CloseBoxAsksBeforeQuitting) {
   windows.offset(quit, app.window(), &qx, &qy);
   app.click(qx + 312 + 32, qy + 80 + 12); // "No"
   EXPECT_TRUE(windows.waitGone("Quit"));
-  app.settle(1);
+  barrier->pass();
   EXPECT_TRUE(app.running());
 
   // Closing the question itself counts as "No".
@@ -151,7 +157,7 @@ TEST_F(MainWindow, CloseBoxAsksBeforeQuitting) {
   ASSERT_TRUE(quit);
   windows.requestClose(quit);
   EXPECT_TRUE(windows.waitGone("Quit"));
-  app.settle(1);
+  barrier->pass();
   EXPECT_TRUE(app.running());
 
   windows.requestClose(app.window());
@@ -171,6 +177,7 @@ TEST_F(MainWindow, QuitCommandAsksBeforeQuitting) {
   windows.offset(quit, app.window(), &qx, &qy);
   app.click(qx + 312 + 32, qy + 92);
   EXPECT_TRUE(windows.waitGone("Quit"));
+  barrier->pass();
   EXPECT_TRUE(app.running());
 
   menu("f", {3});
@@ -186,36 +193,54 @@ TEST_F(MainWindow, QuitCommandAsksBeforeQuitting) {
 TEST_F(MainWindow, ArrowKeysScrollTheCanvas) {
   const int y = view_y + 300, x = view_x + 300;
   ASSERT_EQ(start.at(view_x, y), dark_border);
+  const auto back = [&] {
+    // The barrier draws the brush preview where the start shows it.
+    barrier->pass();
+    EXPECT_EQ(app.shot().px, start.px);
+  };
+  // Bitmap column 63 (frame) is one pixel left of the view then.
   app.key("Right");
-  bool ok;
-  Shot s =
-      app.waitFor([&](const Shot &s) { return s.at(view_x, y) == black; }, &ok);
-  EXPECT_TRUE(ok);
-  // Bitmap column 63 (frame) is one pixel left of the view now.
-  EXPECT_EQ(s.at(view_x + 0, y), black);
+  app.waitUntil([&](const Shot &s) { return s.at(view_x, y) == black; },
+                "the picture at the view's left edge");
   app.key("Left");
-  s = app.waitFor([&](const Shot &s) { return s.px == start.px; }, &ok);
-  EXPECT_TRUE(ok);
+  app.waitUntil([&](const Shot &s) { return s.at(view_x, y) == dark_border; },
+                "the border at the view's left edge");
+  back();
 
   app.key("Down");
-  s = app.waitFor([&](const Shot &s) { return s.at(x, view_y) == black; }, &ok);
-  EXPECT_TRUE(ok);
+  app.waitUntil([&](const Shot &s) { return s.at(x, view_y) == black; },
+                "the picture at the view's top edge");
   app.key("Up");
-  s = app.waitFor([&](const Shot &s) { return s.px == start.px; }, &ok);
-  EXPECT_TRUE(ok);
+  app.waitUntil([&](const Shot &s) { return s.at(x, view_y) == dark_border; },
+                "the border at the view's top edge");
+  back();
 }
 
-// Each tool shows its own panel and status message.
+// Each tool shows its own panel and status message; the paint tool's are
+// the ones at the start.
 TEST_F(MainWindow, ToolsShowTheirPanelsAndMessages) {
-  std::vector<std::vector<unsigned>> panels, messages;
-  for (int i = 0; i < 6; i++) {
+  const auto message = [](const Shot &s) {
+    return region(s, info_x, info_y, 500, 16);
+  };
+  const auto panel = [](const Shot &s) { return region(s, 48, 64, 112, 300); };
+  std::vector<std::vector<unsigned>> panels = {panel(start)};
+  std::vector<std::vector<unsigned>> messages = {message(start)};
+  for (int i : {1, 2, 3, 4, 5, 0}) {
     int x, y;
     toolCell(i, &x, &y);
     app.click(x, y);
-    Shot s = app.settle();
+    // Each message differs from the one before.
+    app.waitUntil([&](const Shot &s) { return message(s) != messages.back(); },
+                  "the message of tool " + std::to_string(i));
+    const Shot s = app.settle();
     s.save("tool-" + std::to_string(i));
-    panels.push_back(region(s, 48, 64, 112, 300));
-    messages.push_back(region(s, info_x, info_y, 500, 16));
+    if (i == 0) {
+      EXPECT_EQ(panel(s), panels[0]);
+      EXPECT_EQ(message(s), messages[0]);
+      break;
+    }
+    panels.push_back(panel(s));
+    messages.push_back(message(s));
     // The picked-colour surface starts opaque black.
     if (i == 1) {
       EXPECT_EQ(s.at(preview_x + 48, preview_y + 48), black);
@@ -226,14 +251,6 @@ TEST_F(MainWindow, ToolsShowTheirPanelsAndMessages) {
       EXPECT_NE(panels[i], panels[j]) << i << " " << j;
       EXPECT_NE(messages[i], messages[j]) << i << " " << j;
     }
-  // Back to painting: the first panel and message again.
-  int x, y;
-  toolCell(0, &x, &y);
-  app.click(x, y);
-  Shot s = app.settle();
-  EXPECT_EQ(region(s, 48, 64, 112, 300), panels[0]);
-  EXPECT_EQ(region(s, info_x, info_y, 500, 16), messages[0]);
-  EXPECT_EQ(region(s, 48, 64, 112, 300), region(start, 48, 64, 112, 300));
 }
 
 // The size strip's first cell builds a 1-pixel brush and its last an 88-pixel
@@ -246,19 +263,26 @@ TEST_F(MainWindow, SizeStripBuildsTheBrushShownInThePreview) {
   EXPECT_EQ(start.at(preview_x + 48, py - 1), dark_border);
 
   app.click(size_x + 95, size_y + 12);
-  Shot s = app.settle();
+  const Shot s = app.waitUntil(
+      [&](const Shot &s) {
+        for (int x = 4; x <= 91; x++)
+          if (s.at(preview_x + x, py) != dark_fg)
+            return false;
+        return s.at(preview_x + 3, py) == dark_border &&
+               s.at(preview_x + 92, py) == dark_border &&
+               s.at(preview_x + 48, preview_y + 4) == dark_fg &&
+               s.at(preview_x + 48, preview_y + 3) == dark_border;
+      },
+      "the 88-pixel disc in the preview");
   s.save("brush-88");
-  for (int x = 4; x <= 91; x++)
-    ASSERT_EQ(s.at(preview_x + x, py), dark_fg) << x;
-  EXPECT_EQ(s.at(preview_x + 3, py), dark_border);
-  EXPECT_EQ(s.at(preview_x + 92, py), dark_border);
-  EXPECT_EQ(s.at(preview_x + 48, preview_y + 4), dark_fg);
-  EXPECT_EQ(s.at(preview_x + 48, preview_y + 3), dark_border);
 
   app.click(size_x + 1, size_y + 12);
-  s = app.settle();
-  EXPECT_EQ(region(s, preview_x, preview_y, 96, 96),
-            region(start, preview_x, preview_y, 96, 96));
+  app.waitUntil(
+      [&](const Shot &s) {
+        return region(s, preview_x, preview_y, 96, 96) ==
+               region(start, preview_x, preview_y, 96, 96);
+      },
+      "the 1-pixel brush in the preview");
 }
 
 // "Solid" and "Antialiased" hide the soft edge strip, the airbrushes, blur,
@@ -268,18 +292,20 @@ TEST_F(MainWindow, PaintModeShowsOrHidesTheSoftEdgeStrip) {
   auto hidden = [&](const Shot &s) {
     return allEqual(s, edge_x, edge_y, 96, 24, dark_panel);
   };
+  // Shown, it is the strip as at the start.
+  auto shown = [&](const Shot &s) {
+    return region(s, edge_x, edge_y, 96, 24) ==
+           region(start, edge_x, edge_y, 96, 24);
+  };
   ASSERT_FALSE(hidden(start));
   chooseItem(mx, my, 0, 0); // Solid
-  EXPECT_TRUE(hidden(app.settle()));
+  app.waitUntil(hidden, "the strip hidden by Solid");
   chooseItem(mx, my, 0, 5); // Watercolor
-  Shot s = app.settle();
-  EXPECT_FALSE(hidden(s));
-  EXPECT_EQ(region(s, edge_x, edge_y, 96, 24),
-            region(start, edge_x, edge_y, 96, 24));
+  app.waitUntil(shown, "the strip shown by Watercolor");
   chooseItem(mx, my, 5, 1); // Antialiased
-  EXPECT_TRUE(hidden(app.settle()));
+  app.waitUntil(hidden, "the strip hidden by Antialiased");
   chooseItem(mx, my, 1, 3); // Fine Airbrush
-  EXPECT_FALSE(hidden(app.settle()));
+  app.waitUntil(shown, "the strip shown by Fine Airbrush");
 }
 
 // The hexadecimal field: ff0000 is pure red; F00 reads as 000f00.
@@ -305,16 +331,22 @@ TEST_F(MainWindow, HexFieldSetsThePaintColour) {
 TEST_F(MainWindow, TransparencyStripEnds) {
   typeText(hex_x + 32, hex_y + 12, "000000");
   app.click(trans_x + 95, trans_y + 12);
-  Shot s = app.settle();
-  s.save("transparency-255");
   // Black at transparency 255 leaves the squares at 255/256 of their grey.
-  EXPECT_EQ(s.at(swatch_x + 2, swatch_y + 2), rgb(95, 95, 95));
-  EXPECT_EQ(s.at(swatch_x + 18, swatch_y + 2), rgb(159, 159, 159));
-  EXPECT_EQ(s.at(swatch_x + 18, swatch_y + 18), rgb(95, 95, 95));
+  const Shot s = app.waitUntil(
+      [&](const Shot &s) {
+        return s.at(swatch_x + 2, swatch_y + 2) == rgb(95, 95, 95) &&
+               s.at(swatch_x + 18, swatch_y + 2) == rgb(159, 159, 159) &&
+               s.at(swatch_x + 18, swatch_y + 18) == rgb(95, 95, 95);
+      },
+      "the checkerboard through the swatch");
+  s.save("transparency-255");
 
   app.click(trans_x, trans_y + 12);
-  s = app.settle();
-  EXPECT_TRUE(allEqual(s, swatch_x, swatch_y, 96, 48, black));
+  app.waitUntil(
+      [&](const Shot &s) {
+        return allEqual(s, swatch_x, swatch_y, 96, 48, black);
+      },
+      "the opaque black swatch");
 }
 
 // Regression: a click on the transparency strip or a new blending mode
@@ -342,28 +374,31 @@ TEST_F(MainWindow, TransparencyAndBlendKeepTheTypedColour) {
 // The zoom read-out follows every zoom change and stops with the zoom at its
 // lower limit.
 TEST_F(MainWindow, ZoomButtonsAndReadOut) {
-  const int lx = 136, ly = 32, lw = 56, lh = 24;
-  const auto one = region(start, lx, ly, lw, lh);
-  app.click(72 + 12, 32 + 12); // zoom in
-  Shot s = app.settle();
-  const auto two = region(s, lx, ly, lw, lh);
-  EXPECT_NE(two, one);
-  std::vector<std::vector<unsigned>> seen = {one};
-  for (int i = 0; i < 4; i++) { // 1 -> 0.5 -> 0.25 -> 0.125 from 2
-    app.click(104 + 12, 32 + 12);
-    app.settle();
+  const auto label = [](const Shot &s) { return region(s, 136, 32, 56, 24); };
+  const auto zoomIn = [&] { app.click(72 + 12, 32 + 12); };
+  const auto zoomOut = [&] { app.click(104 + 12, 32 + 12); };
+  // Zoom 1, 2, then down to 0.125: every step shows a new read-out.
+  std::vector<std::vector<unsigned>> seen = {label(start)};
+  for (int i = 0; i < 5; i++) {
+    i == 0 ? zoomIn() : zoomOut();
+    app.waitUntil([&](const Shot &s) { return label(s) != seen.back(); },
+                  "zoom step " + std::to_string(i));
+    seen.push_back(label(app.settle()));
   }
-  app.click(104 + 12, 32 + 12);
-  s = app.settle();
-  const auto lowest = region(s, lx, ly, lw, lh);
-  app.click(104 + 12, 32 + 12); // already at 0.125
-  s = app.settle();
-  s.save("zoom-0.125");
-  EXPECT_EQ(region(s, lx, ly, lw, lh), lowest);
+  // Zoom 1 again, then 0.5, 0.25 and 0.125.
+  EXPECT_EQ(seen[2], seen[0]);
+  zoomOut(); // already at 0.125
+  app.settle().save("zoom-0.125");
+  // A zoom in from the limit reaches 0.25, not 0.125: the extra step changed
+  // nothing.
+  zoomIn();
+  app.waitUntil([&](const Shot &s) { return label(s) == seen[4]; },
+                "the read-out of zoom 0.25");
   app.click(40 + 12, 32 + 12); // actual size
-  s = app.settle();
-  EXPECT_EQ(region(s, lx, ly, lw, lh), one);
-  EXPECT_EQ(region(s, view_x, view_y, 528, 472),
+  app.waitUntil([&](const Shot &s) { return label(s) == seen[0]; },
+                "the read-out of zoom 1");
+  barrier->pass();
+  EXPECT_EQ(region(app.shot(), view_x, view_y, 528, 472),
             region(start, view_x, view_y, 528, 472));
 }
 
@@ -428,15 +463,18 @@ TEST_F(MainWindow, NewImageReplacesThePicture) {
   EXPECT_TRUE(ok);
 
   app.click(104 + 12, 32 + 12); // zoom out to 0.5
-  s = app.settle();
-  s.save("new-image-800x600");
   // Picture columns 64..863 of the bitmap land on screen 32..431, the
   // frame on 432..433; rows 64..663 on 32..331.
-  EXPECT_EQ(s.at(view_x + 431, view_y + 100), black);
-  EXPECT_EQ(s.at(view_x + 432, view_y + 100), dark_panel);
-  EXPECT_EQ(s.at(view_x + 434, view_y + 100), dark_border);
-  EXPECT_EQ(s.at(view_x + 100, view_y + 331), black);
-  EXPECT_EQ(s.at(view_x + 100, view_y + 332), dark_panel);
+  const Shot z = app.waitUntil(
+      [&](const Shot &s) {
+        return s.at(view_x + 431, view_y + 100) == black &&
+               s.at(view_x + 432, view_y + 100) == dark_panel &&
+               s.at(view_x + 434, view_y + 100) == dark_border &&
+               s.at(view_x + 100, view_y + 331) == black &&
+               s.at(view_x + 100, view_y + 332) == dark_panel;
+      },
+      "the 800 x 600 picture at zoom 0.5");
+  z.save("new-image-800x600");
 }
 
 // Help > About shows the logo and the version; OK closes it.

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "App.h"
+#include "Barrier.h"
 #include "Layout.h"
 #include "Picture.h"
 #include "Ui.h"
@@ -9,6 +14,11 @@
 // Painting with the mouse in the real window, checked on the image's pixels.
 namespace {
 const unsigned red = rgb(255, 0, 0), green = rgb(0, 255, 0);
+
+// The square most tests paint first, from (20, 20) to (40, 40).
+bool inSquare(int x, int y) {
+  return x >= 20 && x <= 40 && y >= 20 && y <= 40;
+}
 
 // The cells a coverage-map shape sets, in picture coordinates.
 template <typename Draw> Cells cellsOf(Draw draw) {
@@ -27,10 +37,9 @@ class Painting : public testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(app.window());
-    typeText(app, hex_x + 32, hex_y + 12, "ff0000");
-    app.moveTo(pic_x + 300, pic_y + 300);
-    app.key("Escape");
-    ASSERT_TRUE(painted(app.settle()).empty());
+    barrier.emplace(app);
+    setColour("ff0000", red);
+    ASSERT_TRUE(painted(app.shot()).empty());
   }
 
   void strokeType(int type) {
@@ -41,17 +50,74 @@ protected:
     toolCell(i, &x, &y);
     app.click(x, y);
   }
-  void dragPicture(int x1, int y1, int x2, int y2) {
-    app.drag(pic_x + x1, pic_y + y1, pic_x + x2, pic_y + y2);
+  // Presses and drags across the picture, without releasing.
+  void drag(int x1, int y1, int x2, int y2) {
+    app.moveTo(pic_x + x1, pic_y + y1);
+    app.press(1);
+    for (int i = 1; i <= 8; i++)
+      app.moveTo(pic_x + x1 + (x2 - x1) * i / 8,
+                 pic_y + y1 + (y2 - y1) * i / 8);
   }
-  // Waits for the painting to show, then leaves the canvas so that the
-  // brush preview under the pointer is not in the picture.
+  // Drags and releases once the drag preview shows exactly `preview`: the
+  // toolkit merges the motions it reads in one go, and a release read with
+  // them would cut the drag short.
+  void dragPicture(int x1, int y1, int x2, int y2, const Cells &preview) {
+    drag(x1, y1, x2, y2);
+    waitForPreview(preview);
+    app.release(1);
+  }
+  // Paints the square from (20, 20) to (40, 40) as a filled rectangle.
+  Cells paintSquare() {
+    strokeType(5);
+    const Cells square =
+        cellsOf([](Map &m) { m.rectfill(20, 20, 40, 40, 255); });
+    dragPicture(20, 20, 40, 40, square);
+    result(square);
+    return square;
+  }
+  // Clicks at picture position (x, y) with the fill tool in opaque green.
+  void fillGreenAt(int x, int y) {
+    setColour("00ff00", green);
+    tool(5);
+    app.click(pic_x + x, pic_y + y);
+  }
+  void waitForPreview(const Cells &preview) {
+    app.waitUntil([&](const Shot &s) { return painted(s) == preview; },
+                  "a drag preview of " + std::to_string(preview.size()) +
+                      " cells");
+  }
+  // Types the paint colour and waits for the swatch to show it, which is
+  // also a barrier that leaves the canvas alone.
+  void setColour(const char *hex, unsigned shown) {
+    typeText(app, hex_x + 32, hex_y + 12, hex);
+    app.waitUntil(
+        [&](const Shot &s) {
+          return s.at(swatch_x + 48, swatch_y + 24) == shown;
+        },
+        std::string("the swatch to show ") + hex);
+  }
+  // Waits out the render (the drag preview shows the same cells before it)
+  // and takes the brush preview off the picture, then waits for exactly the
+  // expected cells.
   Shot result(const Cells &expected) {
-    bool ok;
-    app.waitFor([&](const Shot &s) { return painted(s) == expected; }, &ok);
-    app.moveTo(pic_x + 300, pic_y + 300);
-    app.key("Escape");
-    return app.settle();
+    barrier->pass();
+    return app.waitUntil([&](const Shot &s) { return painted(s) == expected; },
+                         std::to_string(expected.size()) + " painted cells");
+  }
+  // Waits until every picture pixel shows the colour `at` gives it.
+  Shot waitForPicture(const std::string &what,
+                      const std::function<unsigned(int, int)> &at) {
+    const Shot s = app.waitUntil(
+        [&](const Shot &s) {
+          for (int y = 0; y < pic_h; y++)
+            for (int x = 0; x < pic_w; x++)
+              if (s.at(pic_x + x, pic_y + y) != at(x, y))
+                return false;
+          return true;
+        },
+        what);
+    s.save(what);
+    return s;
   }
   void expectPainted(const Cells &expected, const char *name) {
     const Shot s = result(expected);
@@ -64,33 +130,37 @@ protected:
   }
 
   App app;
+  std::optional<Barrier> barrier;
 };
 } // namespace
 
 TEST_F(Painting, FilledRectangleCoversItsCorners) {
   strokeType(5);
-  dragPicture(20, 30, 60, 50);
-  expectPainted(cellsOf([](Map &m) { m.rectfill(20, 30, 60, 50, 255); }),
-                "filled-rect");
+  const Cells rect = cellsOf([](Map &m) { m.rectfill(20, 30, 60, 50, 255); });
+  dragPicture(20, 30, 60, 50, rect);
+  expectPainted(rect, "filled-rect");
 }
 
 TEST_F(Painting, StraightLineIsTheRasterLine) {
   strokeType(2);
-  dragPicture(10, 10, 100, 40);
-  expectPainted(cellsOf([](Map &m) { m.line(100, 40, 10, 10, 255); }), "line");
+  const Cells line = cellsOf([](Map &m) { m.line(100, 40, 10, 10, 255); });
+  dragPicture(10, 10, 100, 40, line);
+  expectPainted(line, "line");
 }
 
 TEST_F(Painting, RectangleOutline) {
   strokeType(4);
-  dragPicture(150, 20, 230, 90);
-  expectPainted(cellsOf([](Map &m) { m.rect(150, 20, 230, 90, 255); }), "rect");
+  const Cells rect = cellsOf([](Map &m) { m.rect(150, 20, 230, 90, 255); });
+  dragPicture(150, 20, 230, 90, rect);
+  expectPainted(rect, "rect");
 }
 
 TEST_F(Painting, FilledOval) {
   strokeType(7);
-  dragPicture(200, 100, 261, 140);
-  expectPainted(cellsOf([](Map &m) { m.ovalfill(200, 100, 261, 140, 255); }),
-                "filled-oval");
+  const Cells oval =
+      cellsOf([](Map &m) { m.ovalfill(200, 100, 261, 140, 255); });
+  dragPicture(200, 100, 261, 140, oval);
+  expectPainted(oval, "filled-oval");
 }
 
 // A freehand drag paints the path through every pointer position.
@@ -100,14 +170,18 @@ TEST_F(Painting, FreehandStrokeFollowsThePointer) {
   app.press(1);
   for (int x = 310; x <= 400; x += 10)
     app.moveTo(pic_x + x, pic_y + 200);
+  // The corner must be handled before the pointer turns, or merged motions
+  // would cut it.
+  waitForPreview(cellsOf([](Map &m) { m.line(300, 200, 400, 200, 255); }));
   for (int y = 210; y <= 260; y += 10)
     app.moveTo(pic_x + 400, pic_y + y);
+  const Cells path = cellsOf([](Map &m) {
+    m.line(300, 200, 400, 200, 255);
+    m.line(400, 200, 400, 260, 255);
+  });
+  waitForPreview(path);
   app.release(1);
-  expectPainted(cellsOf([](Map &m) {
-                  m.line(300, 200, 400, 200, 255);
-                  m.line(400, 200, 400, 260, 255);
-                }),
-                "freehand");
+  expectPainted(path, "freehand");
 }
 
 // A click without movement paints one dab of the brush.
@@ -126,9 +200,10 @@ TEST_F(Painting, PolygonByClicksAndDoubleClick) {
   app.click(pic_x + 200, pic_y + 100);
   app.moveTo(pic_x + 200, pic_y + 150);
   app.click(pic_x + 200, pic_y + 200);
+  // Nothing renders before the double click, so Esc cannot cut a render.
   app.key("Escape");
-  Shot s = app.settle();
-  EXPECT_TRUE(painted(s).empty());
+  barrier->pass();
+  EXPECT_TRUE(painted(app.shot()).empty());
 
   app.click(pic_x + 100, pic_y + 100);
   app.moveTo(pic_x + 150, pic_y + 110);
@@ -138,82 +213,74 @@ TEST_F(Painting, PolygonByClicksAndDoubleClick) {
   app.moveTo(pic_x + 150, pic_y + 200);
   app.click(pic_x + 100, pic_y + 200);
   app.click(pic_x + 100, pic_y + 200);
-  bool ok;
-  s = app.waitFor([&](const Shot &s) { return painted(s).size() > 5000; }, &ok);
-  s.save("paint-polygon");
-  ASSERT_TRUE(ok);
-  // The square from (100, 100) to (200, 200), filled.
-  const Cells cells = painted(s);
-  for (int y = 101; y < 200; y += 7)
-    for (int x = 101; x < 200; x += 7)
-      ASSERT_TRUE(cells.count({x, y})) << x << "," << y;
-  for (const auto &c : cells) {
-    ASSERT_GE(c.first, 100);
-    ASSERT_LE(c.first, 201);
-    ASSERT_GE(c.second, 99);
-    ASSERT_LE(c.second, 201);
-  }
+  // The square from (100, 100) to (200, 200), filled: its outline as drawn
+  // between the clicks and the fill of its inside.
+  expectPainted(cellsOf([](Map &m) { m.rectfill(100, 100, 200, 200, 255); }),
+                "polygon");
 }
 
 // The colour picker makes the colour under the pointer the paint colour,
 // inside the picture only; the swatch shows it.
 TEST_F(Painting, ColourPickerTakesTheColourUnderThePointer) {
-  strokeType(5);
-  dragPicture(20, 20, 40, 40);
-  result(cellsOf([](Map &m) { m.rectfill(20, 20, 40, 40, 255); }));
+  paintSquare();
   const auto swatch = [&](const Shot &s) {
     return s.at(swatch_x + 48, swatch_y + 24);
   };
-  typeText(app, hex_x + 32, hex_y + 12, "00ff00");
-  bool ok;
-  app.waitFor([&](const Shot &s) { return swatch(s) == green; }, &ok);
-  ASSERT_TRUE(ok);
+  setColour("00ff00", green);
 
   tool(1);
   app.click(pic_x + 30, pic_y + 30);
-  app.waitFor([&](const Shot &s) { return swatch(s) == red; }, &ok);
-  EXPECT_TRUE(ok);
+  app.waitUntil([&](const Shot &s) { return swatch(s) == red; }, "red picked");
   app.click(pic_x + 100, pic_y + 100);
-  app.waitFor([&](const Shot &s) { return swatch(s) == black; }, &ok);
-  EXPECT_TRUE(ok);
+  app.waitUntil([&](const Shot &s) { return swatch(s) == black; },
+                "black picked");
   // Over the border nothing is picked.
   app.click(view_x + 20, view_y + 20);
-  const Shot s = app.settle();
-  EXPECT_EQ(swatch(s), black);
+  barrier->pass();
+  EXPECT_EQ(swatch(app.shot()), black);
 }
 
 // A click with the fill tool fills the black picture around the painted
-// rectangle, which keeps its colour.
-TEST_F(Painting, FillFillsTheConnectedRegion) {
-  strokeType(5);
-  dragPicture(20, 20, 40, 40);
-  result(cellsOf([](Map &m) { m.rectfill(20, 20, 40, 40, 255); }));
-  typeText(app, hex_x + 32, hex_y + 12, "00ff00");
-  tool(5);
+// rectangle, which keeps its colour, with the paint colour at the alpha the
+// transparency strip sets: opaque at its left end, and at its right end
+// invisible, so that the canvas shows its checkerboard through the green.
+TEST_F(Painting, FillFillsTheConnectedRegionAtTheTransparency) {
+  const Cells square = paintSquare();
+  fillGreenAt(100, 100);
+  waitForPicture("fill",
+                 [](int x, int y) { return inSquare(x, y) ? red : green; });
+
+  app.key("z", {"Control_L"});
+  result(square);
+  app.click(trans_x + 95, trans_y + 12);
   app.click(pic_x + 100, pic_y + 100);
-  bool ok;
-  const Shot s = app.waitFor(
-      [&](const Shot &s) { return s.at(pic_x + 5, pic_y + 5) == green; }, &ok);
-  s.save("fill");
-  ASSERT_TRUE(ok);
-  for (int y = 0; y < pic_h; y++)
-    for (int x = 0; x < pic_w; x++) {
-      const bool inside = x >= 20 && x <= 40 && y >= 20 && y <= 40;
-      ASSERT_EQ(s.at(pic_x + x, pic_y + y), inside ? red : green)
-          << x << "," << y;
-    }
+  // Green at alpha 0 over the canvas's 16-pixel squares, counted from the
+  // view's corner: dark grey 96 and light grey 160, red weighted by
+  // 255 / 256, blue too but carried up by the packed green.
+  waitForPicture("fill-transparent", [](int x, int y) {
+    const bool dark = !((((x + 64) >> 4) ^ ((y + 64) >> 4)) & 1);
+    return inSquare(x, y) ? red : dark ? rgb(95, 96, 96) : rgb(159, 160, 160);
+  });
+}
+
+// The stroke renders in the chosen blending mode, and everything after it
+// blends normally again: here the fill, whose green over the red square
+// would come out yellow in "Lighten".
+TEST_F(Painting, AStrokeLeavesTheBlendingModeNormal) {
+  chooseItem(app, blend_x + 48, blend_y + 12, 0, 3); // Lighten
+  paintSquare();
+  fillGreenAt(30, 30);
+  waitForPicture("fill-after-lighten",
+                 [](int x, int y) { return inSquare(x, y) ? green : black; });
 }
 
 TEST_F(Painting, UndoAndRedoWithTheKeyboard) {
-  strokeType(5);
-  dragPicture(20, 20, 40, 40);
-  const Cells rect = cellsOf([](Map &m) { m.rectfill(20, 20, 40, 40, 255); });
-  result(rect);
-  dragPicture(100, 100, 120, 110);
+  const Cells rect = paintSquare();
   const Cells both = cellsOf([](Map &m) {
     m.rectfill(20, 20, 40, 40, 255);
     m.rectfill(100, 100, 120, 110, 255);
   });
+  dragPicture(100, 100, 120, 110, both);
   EXPECT_TRUE(painted(result(both)) == both);
 
   app.key("z", {"Control_L"});
@@ -232,29 +299,29 @@ TEST_F(Painting, HoverShowsTheBrushForBrushStrokesOnly) {
   strokeType(0);
   app.moveTo(pic_x + 50, pic_y + 60);
   app.moveTo(pic_x + 51, pic_y + 61);
-  bool ok;
-  Shot s = app.waitFor(
+  const Shot s = app.waitUntil(
       [&](const Shot &s) {
         return painted(s) == Cells{{51, 61}};
       },
-      &ok);
-  EXPECT_TRUE(ok);
+      "the brush under the pointer");
   EXPECT_EQ(s.at(pic_x + 51, pic_y + 61), red);
-  app.key("Escape");
-  EXPECT_TRUE(painted(app.settle()).empty());
+  // Off the picture the preview goes with the pointer.
+  barrier->pass();
+  EXPECT_TRUE(painted(app.shot()).empty());
 
   strokeType(5);
   app.moveTo(pic_x + 50, pic_y + 60);
   app.moveTo(pic_x + 51, pic_y + 61);
-  EXPECT_TRUE(painted(app.settle()).empty());
+  // The barrier leaves the canvas alone here, so that a preview drawn by
+  // mistake would stay in view.
+  setColour("00ff00", green);
+  EXPECT_TRUE(painted(app.shot()).empty());
 }
 
 // Clone painting: Shift+click picks the source, which the canvas marks with
 // a cross; the next stroke copies from the source at the fixed offset.
 TEST_F(Painting, CloneCopiesFromTheSourcePickedWithShiftClick) {
-  strokeType(5);
-  dragPicture(20, 20, 40, 40);
-  result(cellsOf([](Map &m) { m.rectfill(20, 20, 40, 40, 255); }));
+  paintSquare();
   app.click(160 + 46 + 12, 536 + 8 + 12); // the clone toggle
 
   app.moveTo(pic_x + 30, pic_y + 30);
@@ -263,21 +330,30 @@ TEST_F(Painting, CloneCopiesFromTheSourcePickedWithShiftClick) {
   app.release(1);
   app.keyUp("Shift_L");
   // The cross over the source: XOR on red, so its arms are not red.
-  bool ok;
-  app.waitFor(
+  app.waitUntil(
       [&](const Shot &s) { return s.at(pic_x + 30 + 8, pic_y + 30) != red; },
-      &ok);
-  EXPECT_TRUE(ok);
+      "the clone cursor");
 
   // A rectangle whose top-left corner is painted at the source's offset
   // (+100, +50) copies the red square's corner region.
-  dragPicture(130, 80, 150, 100);
-  app.click(160 + 46 + 12, 536 + 8 + 12); // clone off: no cross
-  const Cells expected = cellsOf([](Map &m) {
-    m.rectfill(20, 20, 40, 40, 255);
-    m.rectfill(130, 80, 140, 90, 255);
-  });
-  const Shot s = result(expected);
-  s.save("paint-clone");
-  EXPECT_TRUE(painted(s) == expected);
+  // The preview shows the rectangle in the paint colour (and the cross at
+  // the source).
+  drag(130, 80, 150, 100);
+  app.waitUntil(
+      [&](const Shot &s) {
+        return allEqual(s, pic_x + 130, pic_y + 80, 21, 21, red);
+      },
+      "the rectangle's preview");
+  app.release(1);
+  barrier->pass();
+  // Clone off, and Esc (safe now that the render is over) redraws the canvas
+  // without the cross.
+  app.click(160 + 46 + 12, 536 + 8 + 12);
+  app.moveTo(pic_x + 300, pic_y + 300);
+  app.key("Escape");
+  expectPainted(cellsOf([](Map &m) {
+                  m.rectfill(20, 20, 40, 40, 255);
+                  m.rectfill(130, 80, 140, 90, 255);
+                }),
+                "clone");
 }

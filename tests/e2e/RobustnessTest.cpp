@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,15 +13,25 @@
 #include "Windows.h"
 #include "XUtil.h"
 
-// Random real input to the main window for a bounded time: clicks, drags,
-// the wheel and keys all over it, every tool, list and menu command that
-// stays inside the program (no file choosers), and new images of random
-// sizes. The program must neither crash nor hang nor report a sanitizer
-// error, and must still answer at the end.
+// Random real input to the main window: clicks, drags, the wheel and keys
+// all over it, every tool, list and menu command that stays inside the
+// program (no file choosers), and new images of random sizes. The program
+// must neither crash nor hang nor report a sanitizer error, and must still
+// answer at the end.
 //
-// PELMORA_ROBUSTNESS_SECONDS sets the time (default 40), and
-// PELMORA_ROBUSTNESS_SEED replays a run; the seed is printed either way.
+// The suite runs a fixed list of seeds for a fixed number of steps each, so
+// that a commit passes or fails alike on every run; every seed that ever
+// failed joins the list. The long run, disabled in the suite, takes its time
+// from PELMORA_ROBUSTNESS_SECONDS (default 40 s) and its seed from the clock or
+// PELMORA_ROBUSTNESS_SEED, and prints the seed for a replay.
 namespace {
+const unsigned seeds[] = {
+    1797917939, // Ctrl+Z during a render freed the image under it
+    1,
+    2,
+};
+const int steps_per_seed = 80;
+
 double envSeconds() {
   const char *s = std::getenv("PELMORA_ROBUSTNESS_SECONDS");
   return s ? std::atof(s) : 40;
@@ -183,23 +194,20 @@ private:
   std::mt19937 rng;
   int current[3] = {0, 0, 0};
 };
-} // namespace
 
-TEST(Robustness, RandomInputLeavesTheProgramRunningAndResponsive) {
-  const unsigned seed = envSeed();
-  const double seconds = envSeconds();
-  std::printf("robustness seed %u, %.0f s (replay with "
-              "PELMORA_ROBUSTNESS_SEED=%u)\n",
-              seed, seconds, seed);
-  std::fflush(stdout);
+// Runs the random input for a number of steps or until the time is up,
+// then checks that the program still answers.
+void run(unsigned seed, int max_steps, double seconds) {
   App app;
   ASSERT_TRUE(app.window());
+  // The program may be busy for long: waiting is no failure here.
+  app.strict = false;
   Windows windows;
   Monkey monkey(app, windows, seed);
   std::vector<std::string> recent;
   const double end = now() + seconds;
   int steps = 0;
-  while (now() < end) {
+  while (steps < max_steps && now() < end) {
     const std::string what = monkey.step();
     recent.push_back(what);
     if (recent.size() > 20)
@@ -232,4 +240,26 @@ TEST(Robustness, RandomInputLeavesTheProgramRunningAndResponsive) {
   const std::string err = app.err();
   EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
   EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
+}
+} // namespace
+
+class Robustness : public testing::TestWithParam<unsigned> {};
+
+TEST_P(Robustness, RandomInputLeavesTheProgramRunningAndResponsive) {
+  run(GetParam(), steps_per_seed, 1e9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Robustness, testing::ValuesIn(seeds),
+                         [](const testing::TestParamInfo<unsigned> &info) {
+                           return "seed" + std::to_string(info.param);
+                         });
+
+TEST(RobustnessLong, DISABLED_TimeSeeded) {
+  const unsigned seed = envSeed();
+  const double seconds = envSeconds();
+  std::printf("robustness seed %u, %.0f s (replay with "
+              "PELMORA_ROBUSTNESS_SEED=%u)\n",
+              seed, seconds, seed);
+  std::fflush(stdout);
+  run(seed, INT_MAX, seconds);
 }

@@ -288,6 +288,26 @@ TEST(Bitmap, FastStretchMapsBothEndsInclusively) {
     ASSERT_NE(dest.data[i], 0);
 }
 
+// The pan overview's checkerboard: columns counted from the destination's
+// left edge, rows by their own number, so a destination starting at (7, 10)
+// changes square at columns 23 and 39 and at rows 16, 32 and 48. Alpha 0
+// shows the squares' grey weighted by 255 / 256.
+TEST(Bitmap, FastStretchShowsTransparencyOverTheCheckerboard) {
+  Bitmap src(10, 20);
+  src.clear(0);
+  Bitmap dest(60, 60);
+  dest.clear(7);
+  src.fastStretch(&dest, 0, 0, 10, 20, 7, 10, 40, 45, false);
+  for (int y = 0; y < 60; y++)
+    for (int x = 0; x < 60; x++) {
+      int want = 7;
+      if (x >= 7 && x < 47 && y >= 10 && y < 55)
+        want =
+            (((x - 7) >> 4) ^ (y >> 4)) & 1 ? (int)0xff9f9f9f : (int)0xff5f5f5f;
+      ASSERT_EQ(dest.row[y][x], want) << x << "," << y;
+    }
+}
+
 TEST(Bitmap, XorOutlinesRestoreWhenDrawnTwice) {
   Bitmap *b = randomBitmap(20, 20, 4);
   Bitmap copy(20, 20);

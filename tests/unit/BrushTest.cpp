@@ -109,6 +109,40 @@ TEST(BrushTest, ShapesAtEverySizeOfInterest) {
   }
 }
 
+// Above size 8 the ring of a circle or square is the whole shape less its
+// inside, drawn the same way from 50 - size / 2 to hi - 2 on a 96 x 96 map
+// centred on cell 48, where hi = size / 2 + (size & 1) + 47.
+TEST(BrushTest, RingIsTheShapeLessItsInside) {
+  Brush b;
+  for (int shape : {Brush::CIRCLE, Brush::SQUARE})
+    for (int size = 9; size <= 88; size++) {
+      SCOPED_TRACE(testing::Message() << "shape " << shape << " size " << size);
+      const int lo = 48 - size / 2, hi = size / 2 + (size & 1) + 47;
+      Map m(96, 96);
+      m.clear(0);
+      const auto draw = [&](int a, int z, int c) {
+        if (shape == Brush::CIRCLE)
+          m.ovalfill(a, a, z, z, c);
+        else
+          m.rectfill(a, a, z, z, c);
+      };
+      draw(lo, hi, 255);
+      Points whole, ring;
+      for (int y = 0; y < 96; y++)
+        for (int x = 0; x < 96; x++)
+          if (m.row[y][x])
+            whole.insert({x - 48, y - 48});
+      draw(50 - size / 2, hi - 2, 0);
+      for (int y = 0; y < 96; y++)
+        for (int x = 0; x < 96; x++)
+          if (m.row[y][x])
+            ring.insert({x - 48, y - 48});
+      b.make(shape, size);
+      EXPECT_EQ(solid(b), whole);
+      EXPECT_EQ(hollow(b), ring);
+    }
+}
+
 TEST(BrushTest, SmallCirclesAndSquares) {
   Brush b;
   b.make(Brush::CIRCLE, 2);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -673,6 +675,21 @@ bool privateMounts() {
   return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
+// Makes the folder a small file system of `bytes` of its own where the
+// machine allows private mounts (true). Elsewhere the process may not make
+// any file longer than a 64th of that (false): a write past it fails as on a
+// full disk.
+bool squeezeSpace(const Folder &dir, long bytes) {
+  const std::string size = "size=" + std::to_string(bytes / 1024) + "k";
+  if (privateMounts() &&
+      mount("tmpfs", dir.path.c_str(), "tmpfs", 0, size.c_str()) == 0)
+    return true;
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit = {(rlim_t)bytes / 64, (rlim_t)bytes / 64};
+  setrlimit(RLIMIT_FSIZE, &limit);
+  return false;
+}
+
 const Bytes existing = {'k', 'e', 'e', 'p', ' ', 'm', 'e', '\n'};
 
 // What a failed save must leave: -1, the old file as it was and no other
@@ -709,11 +726,11 @@ TEST(FileSaveSafely, FullFileSystemLeavesTheExistingFile) {
   for (const Writer &w : writers(bmp, &palette)) {
     SCOPED_TRACE(w.name);
     const int status = inChild([&]() {
-      if (!privateMounts() ||
-          mount("tmpfs", dir.path.c_str(), "tmpfs", 0, "size=64k") != 0)
-        return skipped;
+      const bool tmpfs = squeezeSpace(dir, 64 * 1024);
       const std::string path = dir.file("picture");
       writeBytes(path, existing);
+      if (!tmpfs)
+        return checkFailedSave(w, dir, path, {"picture"});
       // Fill the rest of the space.
       {
         std::ofstream filler(dir.file("filler"), std::ios::binary);
@@ -723,8 +740,6 @@ TEST(FileSaveSafely, FullFileSystemLeavesTheExistingFile) {
       }
       return checkFailedSave(w, dir, path, {"filler", "picture"});
     });
-    if (status == skipped)
-      GTEST_SKIP() << "no private mounts here";
     EXPECT_EQ(status, 0) << failure(status);
   }
   delete bmp;
@@ -766,17 +781,13 @@ TEST(FileSaveSafely, ReadOnlyFolderOrFileLeavesTheExistingFile) {
 TEST(FileSaveSafely, JpegWriteErrorReturnsToTheProgram) {
   Folder dir;
   const int status = inChild([&]() {
-    if (!privateMounts() ||
-        mount("tmpfs", dir.path.c_str(), "tmpfs", 0, "size=8k") != 0)
-      return skipped;
+    squeezeSpace(dir, 8 * 1024);
     Bitmap *bmp = makePicture(200, 200, 13);
     const std::vector<int> before = picture(bmp);
     if (File::writeJpeg(dir.file("a.jpg").c_str(), bmp, 100) != -1)
       return 1;
     return picture(bmp) == before && dir.names().empty() ? 0 : 2;
   });
-  if (status == skipped)
-    GTEST_SKIP() << "no private mounts here";
   EXPECT_EQ(status, 0);
 }
 

@@ -1057,8 +1057,7 @@ TEST_F(FileLoad, NamedPipeIsRefusedWithoutWaiting) {
 
 // A picture that does not fit in memory is refused with the memory message
 // and keeps the image; it once ended the program.
-TEST_F(FileLoad, RunningOutOfMemoryKeepsTheImage) {
-  PELMORA_SKIP_UNDER_SANITIZER();
+PELMORA_MEMORY_LIMIT_TEST(FileLoad, RunningOutOfMemoryKeepsTheImage) {
   // 4096 x 4096 takes 68 MB as a picture.
   const std::string path = dir.file("large.png");
   writeFile(path, encodePng({"grey1", PNG_COLOR_TYPE_GRAY, 1, false}, 4096,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -138,13 +139,16 @@ TEST_F(FillTest, RangeZeroFillsExactAndNearlyExactMatchesFully) {
 }
 
 TEST_F(FillTest, NearMatchesAreBlendedByDistanceAndFarOnesStop) {
+  // Red at alpha 0 over opaque pixels: the alpha that results is the
+  // transparency itself.
+  const int clear_red = makeRgba(255, 0, 0, 0);
   Strip s(5);
   s.at(1) = makeRgb(110, 100, 100); // distance 5
   s.at(2) = makeRgb(122, 100, 100); // distance 11
-  s.b.fill(64, 64, red, grey, 10);
-  EXPECT_EQ(rgba(s.at(0)), rgba(red));
+  s.b.fill(64, 64, clear_red, grey, 10);
+  EXPECT_EQ(rgba(s.at(0)), rgba(clear_red));
   // Transparency (int)(5 * 256 / 11) = 116: red 255 + (110 - 255) * 116 / 255.
-  EXPECT_EQ(rgba(s.at(1)), rgba(makeRgb(190, 45, 45)));
+  EXPECT_EQ(rgba(s.at(1)), rgba(makeRgba(190, 45, 45, 116)));
   EXPECT_EQ(rgba(s.at(2)), rgba(makeRgb(122, 100, 100)));
   EXPECT_EQ(rgba(s.at(3)), rgba(grey));
 }
@@ -170,13 +174,42 @@ TEST_F(FillTest, RangeTwoFiftyFiveVisitsTheFarthestColourButLeavesIt) {
 }
 
 // The fill tells filled pixels from unfilled ones (mask 255) by their mask
-// value, which relies on every accepted distance mapping below 255 when the
-// range is under 255 (range 255 and above fill the whole clip rectangle).
-TEST_F(FillTest, MaskValuesStayBelow255UnderRange255) {
-  for (int range = 0; range < 255; range++)
-    for (int dist = 0; dist <= range; dist++)
-      ASSERT_LE((int)(dist * (256.0f / (range + 1))), 254)
-          << range << " " << dist;
+// value, so under range 255 even the farthest accepted distance must be
+// painted, with transparency trunc(d * (256 / (range + 1))). For every range,
+// a strip from the seed out to a pixel at exactly that distance and one just
+// beyond it.
+TEST_F(FillTest, TheFarthestAcceptedPixelIsFilledUnderRange255) {
+  // A pixel at distance d from transparent black.
+  const auto at = [](int d) -> std::optional<int> {
+    for (int v = 0; v < 256; v++)
+      for (int r = 0; r < 256; r++)
+        if (distance(makeRgba(r, v, v, v), 0) == d)
+          return makeRgba(r, v, v, v);
+    return std::nullopt;
+  };
+  // Normal blending, channel by channel.
+  const auto normal = [](int c1, int c2, int t) {
+    const auto mix = [&](int shift) {
+      const int a = (c1 >> shift) & 255, b = (c2 >> shift) & 255;
+      return (b + (a - b) * t / 255) << shift;
+    };
+    return mix(0) | mix(8) | mix(16) | mix(24);
+  };
+  const int blue = makeRgb(0, 0, 255);
+  for (int range = 0; range < 255; range++) {
+    SCOPED_TRACE(testing::Message() << "range " << range);
+    const std::optional<int> far = at(range), beyond = at(range + 1);
+    ASSERT_TRUE(far && beyond);
+    Strip s(3);
+    s.at(0) = 0;
+    s.at(1) = *far;
+    s.at(2) = *beyond;
+    s.b.fill(64, 64, blue, 0, range);
+    const int t = (int)(range * (256.0f / (range + 1)));
+    EXPECT_EQ(rgba(s.at(0)), rgba(blue));
+    EXPECT_EQ(rgba(s.at(1)), rgba(normal(*far, blue, t)));
+    EXPECT_EQ(rgba(s.at(2)), rgba(*beyond));
+  }
 }
 
 TEST_F(FillTest, StaysInsideTheClipRectangle) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -80,6 +81,19 @@ TEST(MathTest, RndFollowsTheXorshiftRecurrence) {
     negative |= v < 0;
   }
   EXPECT_TRUE(negative);
+}
+
+// Skipping ahead lands where that many draws would, across the threshold
+// where the tables take over and for counts of many bits.
+TEST(MathTest, SkipEqualsThatManyDraws) {
+  for (unsigned long long n : {0ull, 1ull, 15ull, 16ull, 17ull, 1000ull,
+                               123457ull, (1ull << 20) + 3}) {
+    Rng r = syncRng();
+    for (unsigned long long i = 0; i < n; i++)
+      r.next();
+    Math::skip(n);
+    EXPECT_EQ(Math::rnd(), r.next()) << n;
+  }
 }
 
 TEST_F(RenderTest, SolidPaintsEveryCoveredCellAtTheBrushTransparency) {
@@ -435,6 +449,66 @@ TEST_F(RenderTest, GaussianBlurMarginGrowsWithTheSoftEdge) {
   // n = 10 taps from offset -5 to 4: leftward the blur reaches 4 cells.
   EXPECT_LT(tAt(196, 200), 255);
   EXPECT_EQ(tAt(195, 200), 255);
+}
+
+namespace {
+// The blur's kernel as described: n = (edge + 2)^2 + 1 taps around g = n / 2,
+// weight trunc(exp(-(i - g)^2 / s) * 255) with s = g * g / 2 in integers.
+std::vector<int> gaussKernel(int edge) {
+  const int n = (edge + 2) * (edge + 2) + 1, g = n / 2;
+  const double s = (g * g) / 2;
+  std::vector<int> k(n);
+  for (int i = 0; i < n; i++)
+    k[i] = (int)(std::exp(-(double)((i - g) * (i - g)) / s) * 255);
+  return k;
+}
+} // namespace
+
+// A 6 x 4 block blurred at soft edges 0 to 3, against the two passes done
+// by hand: across into a map the size of the widened rectangle (cells
+// outside the map read 0), then down (rows outside the rectangle read 0),
+// each divided by the kernel's sum; then painted as "Antialiased".
+TEST_F(RenderTest, GaussianBlurOfABlockAtEverySoftEdge) {
+  const std::vector<int> edge1 = {31,  67,  120, 182, 234,
+                                  255, 234, 182, 120, 67};
+  EXPECT_EQ(gaussKernel(0), (std::vector<int>{34, 154, 255, 154, 34}));
+  EXPECT_EQ(gaussKernel(1), edge1);
+  for (int edge = 0; edge <= 3; edge++) {
+    SCOPED_TRACE(testing::Message() << "edge " << edge);
+    Project::init();
+    shape(200, 200, 205, 203);
+    map()->rectfill(200, 200, 205, 203, 255);
+    const std::vector<int> k = gaussKernel(edge);
+    const int n = (int)k.size(), g = n / 2;
+    int sum = 0;
+    for (int v : k)
+      sum += v;
+    const int e = ((edge + 2) * (edge + 2) + 1) / 2 + 1;
+    const int x1 = 200 - e, y1 = 200 - e, x2 = 205 + e, y2 = 203 + e;
+    Tmap across, expected;
+    for (int y = y1; y <= y2; y++)
+      for (int x = x1; x <= x2; x++) {
+        int acc = 0;
+        for (int i = 0; i < n; i++)
+          acc += map()->getpixel(x - g + i, y) * k[i];
+        across[{x, y}] = acc / sum;
+      }
+    for (int y = y1; y <= y2; y++)
+      for (int x = x1; x <= x2; x++) {
+        int acc = 0;
+        for (int i = 0; i < n; i++) {
+          const int yy = y - g + i;
+          acc += (yy < y1 || yy > y2 ? 0 : across[{x, yy}]) * k[i];
+        }
+        if (acc / sum)
+          expected[{x, y}] = 255 - acc / sum;
+      }
+    brush()->edge = edge;
+    render(Render::BLUR);
+    EXPECT_EQ(stroke()->x1, x1);
+    EXPECT_EQ(stroke()->y2, y2);
+    expectT(expected);
+  }
 }
 
 // At the storage's edge the widened rectangle is cut, so the blur cannot

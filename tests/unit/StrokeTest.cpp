@@ -1,7 +1,11 @@
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "EngineFixture.h"
+#include "TestUtil.h"
 
 namespace {
 typedef std::set<std::pair<int, int>> Cells;
@@ -111,6 +115,83 @@ TEST_F(StrokeTest, AntialiasedFreehandReplaysThePath) {
     }
   EXPECT_EQ(map()->thick, 0);
   EXPECT_TRUE(sameCells(*map(), *reference));
+}
+
+// The anti-aliased end on large and odd brushes, long and repeated
+// segments, the outlines of rectangles and ellipses, and strokes that run
+// off the map, against one lineAA (rectAA, ovalAA) per brush point.
+TEST_F(StrokeTest, AntialiasedSweepMatchesOneLinePerBrushPoint) {
+  struct Brushes {
+    int shape, size;
+  } brushes[] = {{Brush::CIRCLE, 88}, {Brush::CIRCLE, 1}, {Brush::CIRCLE, 2},
+                 {Brush::SQUARE, 24}, {Brush::HLINE, 16}, {Brush::VLINE, 9},
+                 {Brush::CIRCLE, 13}};
+  typedef std::vector<std::pair<int, int>> Path;
+  struct Case {
+    const char *name;
+    int type;
+    Path path;
+  } cases[] = {
+      {"zigzag with a repeated point and a step back",
+       Stroke::FREE,
+       {{300, 300},
+        {340, 310},
+        {340, 310},
+        {330, 305},
+        {400, 420},
+        {402, 421},
+        {250, 460}}},
+      {"long shallow line", Stroke::LINE, {{100, 300}, {620, 350}}},
+      {"steep line", Stroke::LINE, {{400, 100}, {380, 500}}},
+      {"rectangle", Stroke::RECT, {{150, 120}, {500, 440}}},
+      {"ellipse", Stroke::OVAL, {{150, 120}, {501, 440}}},
+      {"flat ellipse", Stroke::OVAL, {{150, 300}, {420, 300}}},
+      {"ellipse a pixel across", Stroke::OVAL, {{300, 300}, {300, 300}}},
+      {"off the top left", Stroke::FREE, {{30, 40}, {2, 1}, {60, 5}}},
+      {"off the bottom right", Stroke::LINE, {{600, 480}, {900, 560}}},
+  };
+  for (const Brushes &b : brushes) {
+    brush()->make(b.shape, b.size);
+    // Lines whose brush reaches the map's last column, or stops one short.
+    int right = 0;
+    for (int i = 0; i < brush()->solid_count; i++)
+      right = std::max(right, brush()->solidx[i]);
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    for (int d : {1, 2})
+      all.push_back({"to the last columns",
+                     Stroke::LINE,
+                     {{300, 300}, {map()->w - d - right, 330}}});
+    for (const Case &c : all) {
+      SCOPED_TRACE(testing::Message()
+                   << c.name << ", brush " << b.shape << " size " << b.size);
+      brush()->make(b.shape, b.size);
+      brush()->aa = 1;
+      stroke()->type = c.type;
+      stroke()->begin(c.path[0].first, c.path[0].second, 0, 0, 1);
+      for (size_t i = 1; i < c.path.size(); i++)
+        stroke()->draw(c.path[i].first, c.path[i].second, 0, 0, 1);
+      const int ex = c.path.back().first, ey = c.path.back().second;
+      stroke()->end(ex, ey);
+      reference->clear(0);
+      reference->thick = map()->thick;
+      for (int i = 0; i < brush()->solid_count; i++) {
+        const int sx = brush()->solidx[i], sy = brush()->solidy[i];
+        const int bx = c.path[0].first + sx, by = c.path[0].second + sy;
+        if (c.type == Stroke::LINE)
+          reference->lineAA(ex + sx, ey + sy, bx, by, 255);
+        else if (c.type == Stroke::RECT)
+          reference->rectAA(ex + sx, ey + sy, bx, by, 255);
+        else if (c.type == Stroke::OVAL)
+          reference->ovalAA(ex + sx, ey + sy, bx, by, 255);
+        else
+          for (size_t k = 0; k + 1 < c.path.size(); k++)
+            reference->lineAA(c.path[k + 1].first + sx,
+                              c.path[k + 1].second + sy, c.path[k].first + sx,
+                              c.path[k].second + sy, 255);
+      }
+      ASSERT_TRUE(sameCells(*map(), *reference));
+    }
+  }
 }
 
 // With origin the line runs from the pointer mirrored through the start to
@@ -398,6 +479,62 @@ TEST_F(StrokeTest, PreviewsStayInsideImageMapAndBackBuffer) {
           changed.insert({x, y});
     EXPECT_EQ(changed, (Cells{{18, 10}, {19, 10}, {18, 11}, {19, 11}}));
   }
+}
+
+// The previews against one rectangle per covered cell, at whole zooms
+// (where runs of cells are drawn as one rectangle), in between and below
+// 1:1 (where a pixel can belong to two cells and is drawn for each), with
+// part of the stroke left of and above the view, and the colour preview
+// limited to a part of the view.
+TEST_F(StrokeTest, PreviewsMatchOneRectanglePerCell) {
+  Map *m = map();
+  m->clear(0);
+  m->ovalfill(100, 100, 180, 150, 255);
+  m->rectfill(120, 170, 240, 175, 255);
+  m->hline(90, 200, 300, 255);
+  const int c = (int)0xff2060e0, t = 150;
+  brush()->color = c;
+  brush()->trans = t;
+  struct Case {
+    float zoom;
+    int ox, oy;
+  } cases[] = {{1, 95, 90},    {2, 110, 120}, {3, 80, 80},    {4, 150, 140},
+               {1.5f, 90, 90}, {0.5f, 0, 0},  {0.25f, 60, 60}};
+  for (const Case &k : cases)
+    for (int kind = 0; kind < 3; kind++) {
+      SCOPED_TRACE(testing::Message() << "zoom " << k.zoom << " kind " << kind);
+      Bitmap back(200, 160), want(200, 160);
+      TestRandom r(5);
+      for (int i = 0; i < back.w * back.h; i++)
+        back.data[i] = want.data[i] = r.pixel() | (int)0xff000000;
+      const int rx = 30, ry = 20, rw = 90, rh = 70;
+      stroke()->size(0, 0, m->w, m->h);
+      if (kind == 0)
+        stroke()->preview(&back, k.ox, k.oy, k.zoom);
+      else if (kind == 1)
+        stroke()->previewPaint(&back, k.ox, k.oy, k.zoom, false);
+      else
+        stroke()->previewPaint(&back, k.ox, k.oy, k.zoom, false, rx, ry, rw,
+                               rh);
+      if (kind == 2)
+        want.setClip(rx, ry, rx + rw - 1, ry + rh - 1);
+      const int a = (int)(k.ox * k.zoom), b = (int)(k.oy * k.zoom);
+      for (int y = 0; y <= m->h - 2; y++)
+        for (int x = 0; x <= m->w - 2; x++)
+          if (m->row[y][x]) {
+            const int x1 = (int)(k.zoom * x - a), y1 = (int)(k.zoom * y - b);
+            const int x2 = (int)(k.zoom * x + k.zoom - 1 - a);
+            const int y2 = (int)(k.zoom * y + k.zoom - 1 - b);
+            if (kind == 0)
+              want.xorRectfill(x1, y1, x2, y2);
+            else
+              want.rectfill(x1, y1, x2, y2, c, t);
+          }
+      for (int i = 0; i < back.w * back.h; i++)
+        ASSERT_EQ(back.data[i], want.data[i])
+            << i % back.w << "," << i / back.w << ": " << rgba(back.data[i])
+            << ", expected " << rgba(want.data[i]);
+    }
 }
 
 TEST_F(StrokeTest, PreviewPaintUsesTheBrushColourAndTransparency) {

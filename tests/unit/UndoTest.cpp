@@ -313,8 +313,7 @@ const size_t mb = (size_t)1 << 20;
 // A 4096 x 4096 storage is 64 MB. Ten strokes and their ten undos fit in
 // 160 MB more: the newest level whole, the others as tiles (ten whole copies
 // took 640 MB and ended the program at the third stroke).
-TEST_F(UndoTest, TenLevelsFitUnderAMemoryLimit) {
-  PELMORA_SKIP_UNDER_SANITIZER();
+PELMORA_MEMORY_LIMIT_TEST(UndoTest, TenLevelsFitUnderAMemoryLimit) {
   Project::newImage(4096 - 128, 4096 - 128);
   Undo::init();
   const ChildRun run = underMemoryLimit(160 * mb, [] {
@@ -341,8 +340,7 @@ TEST_F(UndoTest, TenLevelsFitUnderAMemoryLimit) {
 
 // With no room even for one snapshot the stroke is refused with the memory
 // message and the image stays as it was.
-TEST_F(UndoTest, AStrokeWithoutRoomForItsSnapshotIsRefused) {
-  PELMORA_SKIP_UNDER_SANITIZER();
+PELMORA_MEMORY_LIMIT_TEST(UndoTest, AStrokeWithoutRoomForItsSnapshotIsRefused) {
   Project::newImage(4096 - 128, 4096 - 128);
   Undo::init();
   const ChildRun run = underMemoryLimit(32 * mb, [] {
@@ -363,8 +361,7 @@ TEST_F(UndoTest, AStrokeWithoutRoomForItsSnapshotIsRefused) {
 // Changes of the whole picture need a whole picture of history each; with
 // room for about three, pushes still succeed by dropping the oldest levels,
 // and the levels kept are exact.
-TEST_F(UndoTest, WithoutRoomTheOldestLevelsGoFirst) {
-  PELMORA_SKIP_UNDER_SANITIZER();
+PELMORA_MEMORY_LIMIT_TEST(UndoTest, WithoutRoomTheOldestLevelsGoFirst) {
   Project::newImage(2048 - 128, 2048 - 128);
   Undo::init();
   const ChildRun run = underMemoryLimit(56 * mb, [] {

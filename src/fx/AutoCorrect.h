@@ -1,0 +1,21 @@
+#ifndef PELMORA_AUTO_CORRECT_H
+#define PELMORA_AUTO_CORRECT_H
+
+// Restores colour and contrast by a power curve per channel, its exponent
+// taken from the channel's mean.
+namespace AutoCorrect {
+// The curve on FX::bmp; with preserve_lum each pixel keeps its luminance.
+void apply(bool preserve_lum);
+// The whole command on FX::bmp: Normalize first if asked, then the curve,
+// inside an inversion and its undoing if asked. Each step has its own
+// progress pass; Esc ends the step that runs.
+void correct(bool normalize, bool invert, bool preserve_lum);
+
+// The dialog: shown by begin; OK (close) targets the project image and runs
+// correct with the dialog's values, Cancel (quit) changes nothing.
+void begin();
+void close();
+void quit();
+} // namespace AutoCorrect
+
+#endif

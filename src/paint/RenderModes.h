@@ -1,0 +1,35 @@
+#ifndef PELMORA_RENDER_MODES_H
+#define PELMORA_RENDER_MODES_H
+
+#include "raster/Bitmap.h"
+
+class Map;
+class Stroke;
+
+// The paint modes behind Render::begin. Each paints the covered cells of the
+// rectangle through the image's pixel writer, in the order and with the
+// random draws the modes' rules give, but visits only the cells that can
+// change: a stroke's rectangle is mostly empty.
+namespace RenderModes {
+struct Job {
+  Bitmap *bmp;
+  Map *map;
+  Stroke *stroke; // its edge lists are Fine Airbrush's scratch space
+  int color, trans, edge;
+  int x1, y1, x2, y2; // already widened and clipped
+  // Polled after every row or pass; true stops the mode where it is.
+  bool (*cancelled)();
+
+  void paint(int x, int y, int t) const { bmp->setpixel(x, y, color, t); }
+};
+
+void solid(const Job &job);
+void antialiased(const Job &job);
+// Coarse Airbrush, and with grain Chalk.
+void airbrush(const Job &job, bool grain);
+void watercolor(const Job &job);
+void fineAirbrush(const Job &job);
+void gaussian(const Job &job);
+} // namespace RenderModes
+
+#endif
