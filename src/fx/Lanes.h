@@ -180,6 +180,26 @@ LANES_INLINE void quotients(V v, V delta, V a, V &s, V &q) {
   q = fromFloat(qf[0], qf[1]);
 }
 
+// Blend::rgbToHsv's saturation 255 delta / v, truncated (0 where v is 0).
+LANES_INLINE V saturation(V v, V delta) {
+  return divide(mul(delta, all(255)), _mm256_max_epu16(v, all(1)));
+}
+
+// Replaces red, green and blue of the sixteen pixels at p by table[index] of
+// each, alpha kept; table's entries have alpha 0. Widening the lanes with
+// zeros gives pixels 0-7 and 8-15 in order (see load).
+LANES_INLINE void lookup(int *p, const int *table, V index) {
+  const V zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(~0xffffff);
+  for (int half = 0; half < 2; half++) {
+    const V i = half ? _mm256_unpackhi_epi16(index, zero)
+                     : _mm256_unpacklo_epi16(index, zero);
+    V *q = (V *)(p + 8 * half);
+    const V was = _mm256_loadu_si256(q);
+    _mm256_storeu_si256(q, _mm256_or_si256(_mm256_i32gather_epi32(table, i, 4),
+                                           _mm256_and_si256(was, alpha)));
+  }
+}
+
 // One bit a pixel, in pixel order, of the lanes set in m.
 LANES_INLINE unsigned pixels(V m) {
   const unsigned first = (unsigned)_mm256_movemask_ps(
