@@ -185,6 +185,60 @@ LANES_INLINE V saturation(V v, V delta) {
   return divide(mul(delta, all(255)), _mm256_max_epu16(v, all(1)));
 }
 
+// Blend::rgbToHsv: hue 0..1535 (0 for grey), saturation, and the value,
+// which is the largest channel.
+LANES_INLINE void hsv(V r, V g, V b, V &h, V &s, V &v) {
+  v = _mm256_max_epu16(_mm256_max_epu16(r, g), b);
+  const V min = _mm256_min_epu16(_mm256_min_epu16(r, g), b);
+  const V delta = _mm256_sub_epi16(v, min);
+  // The first of red, green and blue that is the largest fixes the hue's
+  // difference and its sector.
+  const V red = _mm256_cmpeq_epi16(r, v);
+  const V green = _mm256_andnot_si256(red, _mm256_cmpeq_epi16(g, v));
+  const V blue = _mm256_andnot_si256(_mm256_or_si256(red, green), all(-1));
+  const V diff = _mm256_or_si256(
+      _mm256_or_si256(_mm256_and_si256(red, _mm256_sub_epi16(g, b)),
+                      _mm256_and_si256(green, _mm256_sub_epi16(b, r))),
+      _mm256_and_si256(blue, _mm256_sub_epi16(r, g)));
+  const V base = _mm256_or_si256(_mm256_and_si256(green, all(512)),
+                                 _mm256_and_si256(blue, all(1024)));
+  V q;
+  quotients(v, delta, _mm256_abs_epi16(diff), s, q);
+  // 255 diff / delta truncates toward zero; only red's can be negative.
+  h = _mm256_add_epi16(base, _mm256_sign_epi16(q, diff));
+  h = _mm256_add_epi16(
+      h, _mm256_and_si256(_mm256_cmpgt_epi16(_mm256_setzero_si256(), h),
+                          all(1536)));
+}
+
+LANES_INLINE V pick(V x, V mask) {
+  return _mm256_and_si256(x, mask);
+}
+
+LANES_INLINE V either(V a, V b) {
+  return _mm256_or_si256(a, b);
+}
+
+// Blend::hsvToRgb for hues 0..1535. Saturation 0 needs no case of its own:
+// the three products are then all the value.
+LANES_INLINE void rgb(V h, V s, V v, V &r, V &g, V &b) {
+  const V f = _mm256_and_si256(h, all(255)), sector = _mm256_srli_epi16(h, 8);
+  const V p = div255(mul(v, _mm256_sub_epi16(all(255), s)));
+  const V q = div255(mul(v, div255(_mm256_sub_epi16(all(65025), mul(s, f)))));
+  const V t =
+      div255(mul(v, div255(_mm256_sub_epi16(
+                        all(65025), mul(s, _mm256_sub_epi16(all(255), f))))));
+  V m[6];
+  for (int k = 0; k < 6; k++)
+    m[k] = _mm256_cmpeq_epi16(sector, all(k));
+  r = either(either(pick(v, either(m[0], m[5])), pick(q, m[1])),
+             either(pick(p, either(m[2], m[3])), pick(t, m[4])));
+  g = either(either(pick(t, m[0]), pick(v, either(m[1], m[2]))),
+             either(pick(q, m[3]), pick(p, either(m[4], m[5]))));
+  b = either(either(pick(p, either(m[0], m[1])), pick(t, m[2])),
+             either(pick(v, either(m[3], m[4])), pick(q, m[5])));
+}
+
 // Replaces red, green and blue of the sixteen pixels at p by table[index] of
 // each, alpha kept; table's entries have alpha 0. Widening the lanes with
 // zeros gives pixels 0-7 and 8-15 in order (see load).

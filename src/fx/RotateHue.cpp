@@ -7,12 +7,57 @@
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
+#include "fx/Lanes.h"
 #include "fx/Tonal.h"
 #include "raster/Blend.h"
 #include "raster/Pixel.h"
 #include "ui/kit/CheckBox.h"
 #include "ui/kit/DialogWindow.h"
 #include "ui/kit/InputInt.h"
+
+namespace {
+int turned(int h, int offset) {
+  return h + offset > 1535 ? h + offset - 1536 : h + offset;
+}
+
+// One pixel by the rule, for the ends of rows and the pixels whose
+// luminance walk passes a channel's end.
+int rotated(int c, int offset, bool preserve_lum) {
+  int h, s, v, r, g, b;
+  Blend::rgbToHsv(getr(c), getg(c), getb(c), &h, &s, &v);
+  Blend::hsvToRgb(turned(h, offset), s, v, &r, &g, &b);
+  const int q = makeRgba(r, g, b, geta(c));
+  return preserve_lum ? Blend::keepLum(q, getl(c)) : q;
+}
+
+#ifdef PELMORA_LANES
+LANES_TARGET void lanesRow(int offset, bool preserve_lum, int *p, int n) {
+  using namespace Lanes;
+  auto rule = [offset, preserve_lum](int c) {
+    return rotated(c, offset, preserve_lum);
+  };
+  const V turn = all(offset), wrap = all(1535);
+  int x = 0;
+  for (; x + 16 <= n; x += 16) {
+    V lo, hi, r, g, b, h, s, v;
+    load(p + x, lo, hi);
+    channels(lo, hi, r, g, b);
+    hsv(r, g, b, h, s, v);
+    h = _mm256_add_epi16(h, turn);
+    h = _mm256_sub_epi16(
+        h, _mm256_and_si256(_mm256_cmpgt_epi16(h, wrap), all(1536)));
+    const V l = luminance(r, g, b);
+    rgb(h, s, v, r, g, b);
+    const V bad = preserve_lum ? keepLum(r, g, b, l) : _mm256_setzero_si256();
+    V lo2, hi2;
+    pack(r, g, b, hi, lo2, hi2);
+    store(p + x, lo2, hi2, bad, rule);
+  }
+  for (; x < n; x++)
+    p[x] = rule(p[x]);
+}
+#endif
+} // namespace
 
 namespace RotateHue {
 namespace Items {
@@ -27,12 +72,20 @@ void apply(int angle, bool preserve_lum) {
   // 4.277 hue steps a degree, a little over 1536 / 360: 359 degrees reach
   // 1535, the last hue.
   const int offset = (int)(angle * 4.277);
+#ifdef PELMORA_LANES
+  if (Lanes::enabled()) {
+    Tonal::mapRows([offset, preserve_lum](int *p, int n) {
+      lanesRow(offset, preserve_lum, p, n);
+    });
+    return;
+  }
+#endif
   Tonal::mapRuns([offset, preserve_lum](int *p, int n) {
     int h[ColorRows::CHUNK], s[ColorRows::CHUNK], v[ColorRows::CHUNK];
     int q[ColorRows::CHUNK];
     ColorRows::hsv(p, n, h, s, v);
     for (int i = 0; i < n; i++)
-      h[i] = h[i] + offset > 1535 ? h[i] + offset - 1536 : h[i] + offset;
+      h[i] = turned(h[i], offset);
     ColorRows::rgb(h, s, v, n, q);
     if (preserve_lum) {
       int lum[ColorRows::CHUNK];
