@@ -2,12 +2,78 @@
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
+#include "fx/Lanes.h"
 #include "fx/Tonal.h"
+#include "raster/Blend.h"
 #include "raster/Pixel.h"
 
-namespace Saturate {
 // Equalizes saturation, but only ever raises it; the hue and the luminance
-// stay.
+// stay. raised[s] is the saturation s is raised to.
+namespace {
+// K, the colour at the raised saturation s' moved to the pixel's luminance
+// with the pixel's alpha, mixed into the pixel: Blend::trans(pixel, K,
+// 255 - s'). Grey stays as it is.
+int saturated(int c, const int *raised) {
+  int h, s, v, r, g, b;
+  Blend::rgbToHsv(getr(c), getg(c), getb(c), &h, &s, &v);
+  if (s == 0)
+    return c;
+  Blend::hsvToRgb(h, raised[s], v, &r, &g, &b);
+  const int k = Blend::keepLum(makeRgba(r, g, b, geta(c)), getl(c));
+  return Blend::trans(c, k, 255 - raised[s]);
+}
+
+void baselineRun(const int *raised, int *p, int n) {
+  int h[ColorRows::CHUNK], s[ColorRows::CHUNK], v[ColorRows::CHUNK];
+  int lum[ColorRows::CHUNK], k[ColorRows::CHUNK], t[ColorRows::CHUNK];
+  ColorRows::hsv(p, n, h, s, v);
+  ColorRows::luminance(p, n, lum);
+  int s2[ColorRows::CHUNK];
+  for (int i = 0; i < n; i++)
+    s2[i] = raised[s[i]];
+  ColorRows::rgb(h, s2, v, n, k);
+  ColorRows::keepLum(k, lum, n);
+  for (int i = 0; i < n; i++) {
+    k[i] |= (int)((unsigned)p[i] & 0xff000000u);
+    t[i] = 255 - s2[i];
+  }
+  int mixed[ColorRows::CHUNK];
+  ColorRows::trans(p, k, t, n, mixed);
+  for (int i = 0; i < n; i++)
+    p[i] = s[i] == 0 ? p[i] : mixed[i];
+}
+
+#ifdef PELMORA_LANES
+LANES_TARGET void lanesRow(const int *raised, int *p, int n) {
+  using namespace Lanes;
+  auto rule = [raised](int c) { return saturated(c, raised); };
+  int x = 0;
+  for (; x + 16 <= n; x += 16) {
+    V lo, hi, r, g, b, h, s, v, kr, kg, kb;
+    load(p + x, lo, hi);
+    channels(lo, hi, r, g, b);
+    hsv(r, g, b, h, s, v);
+    const V s2 = gather(raised, s);
+    rgb(h, s2, v, kr, kg, kb);
+    const V grey = _mm256_cmpeq_epi16(s, _mm256_setzero_si256());
+    const V bad =
+        _mm256_andnot_si256(grey, keepLum(kr, kg, kb, luminance(r, g, b)));
+    // Alpha mixes into itself.
+    const V t = _mm256_sub_epi16(all(255), s2);
+    r = _mm256_blendv_epi8(trans(r, kr, t), r, grey);
+    g = _mm256_blendv_epi8(trans(g, kg, t), g, grey);
+    b = _mm256_blendv_epi8(trans(b, kb, t), b, grey);
+    V lo2, hi2;
+    pack(r, g, b, hi, lo2, hi2);
+    store(p + x, lo2, hi2, bad, rule);
+  }
+  for (; x < n; x++)
+    p[x] = rule(p[x]);
+}
+#endif
+} // namespace
+
+namespace Saturate {
 void apply() {
   int cdf[256];
   Tonal::saturationCdf(FX::bmp, cdf);
@@ -17,29 +83,13 @@ void apply() {
     const int eq = (int)(cdf[s] * factor);
     raised[s] = eq >= s ? eq : s;
   }
-  Tonal::mapRuns([&raised](int *p, int n) {
-    int h[ColorRows::CHUNK], s[ColorRows::CHUNK], v[ColorRows::CHUNK];
-    int lum[ColorRows::CHUNK], k[ColorRows::CHUNK], t[ColorRows::CHUNK];
-    ColorRows::hsv(p, n, h, s, v);
-    ColorRows::luminance(p, n, lum);
-    int s2[ColorRows::CHUNK];
-    for (int i = 0; i < n; i++)
-      s2[i] = raised[s[i]];
-    // K: the colour at the raised saturation, moved to the pixel's
-    // luminance, with the pixel's alpha; then Blend::trans(pixel, K,
-    // 255 - s').
-    ColorRows::rgb(h, s2, v, n, k);
-    ColorRows::keepLum(k, lum, n);
-    for (int i = 0; i < n; i++) {
-      k[i] |= (int)((unsigned)p[i] & 0xff000000u);
-      t[i] = 255 - s2[i];
-    }
-    int mixed[ColorRows::CHUNK];
-    ColorRows::trans(p, k, t, n, mixed);
-    // Grey stays as it is.
-    for (int i = 0; i < n; i++)
-      p[i] = s[i] == 0 ? p[i] : mixed[i];
-  });
+#ifdef PELMORA_LANES
+  if (Lanes::enabled()) {
+    Tonal::mapRows([&raised](int *p, int n) { lanesRow(raised, p, n); });
+    return;
+  }
+#endif
+  Tonal::mapRuns([&raised](int *p, int n) { baselineRun(raised, p, n); });
 }
 } // namespace Saturate
 
