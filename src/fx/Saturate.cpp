@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "fx/ColorRows.h"
 #include "fx/Effects.h"
 #include "fx/FX.h"
@@ -44,28 +46,40 @@ void baselineRun(const int *raised, int *p, int n) {
 }
 
 #ifdef PELMORA_LANES
+// In two stages over up to 256 pixels, so that the long chain of one
+// block's division, look-up and mixing overlaps with the next blocks'.
 LANES_TARGET void lanesRow(const int *raised, int *p, int n) {
   using namespace Lanes;
   auto rule = [raised](int c) { return saturated(c, raised); };
+  enum { BLOCKS = 16 };
+  V h[BLOCKS], s[BLOCKS], v[BLOCKS], s2[BLOCKS];
   int x = 0;
-  for (; x + 16 <= n; x += 16) {
-    V lo, hi, r, g, b, h, s, v, kr, kg, kb;
-    load(p + x, lo, hi);
-    channels(lo, hi, r, g, b);
-    hsv(r, g, b, h, s, v);
-    const V s2 = gather(raised, s);
-    rgb(h, s2, v, kr, kg, kb);
-    const V grey = _mm256_cmpeq_epi16(s, _mm256_setzero_si256());
-    const V bad =
-        _mm256_andnot_si256(grey, keepLum(kr, kg, kb, luminance(r, g, b)));
-    // Alpha mixes into itself.
-    const V t = _mm256_sub_epi16(all(255), s2);
-    r = _mm256_blendv_epi8(trans(r, kr, t), r, grey);
-    g = _mm256_blendv_epi8(trans(g, kg, t), g, grey);
-    b = _mm256_blendv_epi8(trans(b, kb, t), b, grey);
-    V lo2, hi2;
-    pack(r, g, b, hi, lo2, hi2);
-    store(p + x, lo2, hi2, bad, rule);
+  while (x + 16 <= n) {
+    const int m = std::min((int)BLOCKS, (n - x) / 16);
+    for (int i = 0; i < m; i++) {
+      V lo, hi, r, g, b;
+      load(p + x + 16 * i, lo, hi);
+      channels(lo, hi, r, g, b);
+      hsv(r, g, b, h[i], s[i], v[i]);
+      s2[i] = gather(raised, s[i]);
+    }
+    for (int i = 0; i < m; i++, x += 16) {
+      V lo, hi, r, g, b, kr, kg, kb;
+      load(p + x, lo, hi);
+      channels(lo, hi, r, g, b);
+      rgb(h[i], s2[i], v[i], kr, kg, kb);
+      const V grey = _mm256_cmpeq_epi16(s[i], _mm256_setzero_si256());
+      const V bad =
+          _mm256_andnot_si256(grey, keepLum(kr, kg, kb, luminance(r, g, b)));
+      // Alpha mixes into itself.
+      const V t = _mm256_sub_epi16(all(255), s2[i]);
+      r = _mm256_blendv_epi8(trans(r, kr, t), r, grey);
+      g = _mm256_blendv_epi8(trans(g, kg, t), g, grey);
+      b = _mm256_blendv_epi8(trans(b, kb, t), b, grey);
+      V lo2, hi2;
+      pack(r, g, b, hi, lo2, hi2);
+      store(p + x, lo2, hi2, bad, rule);
+    }
   }
   for (; x < n; x++)
     p[x] = rule(p[x]);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "fx/Lanes.h"
 #include "raster/Pixel.h"
 
 namespace Tonal {
@@ -44,22 +45,57 @@ void channelCdf(const Bitmap *bmp, int cdf[3][256]) {
       cdf[c][v] += cdf[c][v - 1];
 }
 
+namespace {
+struct SaturationCounts {
+  int n[2][256];
+};
+
+void countSaturations(SaturationCounts &c, const int *row, int w) {
+  int h[ColorRows::CHUNK], s[ColorRows::CHUNK], v[ColorRows::CHUNK];
+  for (int x = 0; x < w; x += ColorRows::CHUNK) {
+    const int n = std::min((int)ColorRows::CHUNK, w - x);
+    ColorRows::hsv(row + x, n, h, s, v);
+    for (int i = 0; i < n; i++)
+      c.n[i & 1][s[i]]++;
+  }
+}
+
+#ifdef PELMORA_LANES
+LANES_TARGET void countSaturationLanes(SaturationCounts &c, const int *row,
+                                       int w) {
+  using namespace Lanes;
+  int x = 0;
+  for (; x + 16 <= w; x += 16) {
+    V lo, hi, r, g, b;
+    load(row + x, lo, hi);
+    channels(lo, hi, r, g, b);
+    const V max = _mm256_max_epu16(_mm256_max_epu16(r, g), b);
+    const V min = _mm256_min_epu16(_mm256_min_epu16(r, g), b);
+    unsigned short s[16];
+    _mm256_storeu_si256((V *)s, saturation(max, _mm256_sub_epi16(max, min)));
+    for (int i = 0; i < 16; i++)
+      c.n[i & 1][s[i]]++;
+  }
+  countSaturations(c, row + x, w - x);
+}
+#endif
+} // namespace
+
 void saturationCdf(const Bitmap *bmp, int cdf[256]) {
-  struct Counts {
-    int n[2][256];
-  };
-  const std::vector<Counts> parts =
-      gather(bmp, Counts{}, [](Counts &c, const int *row, int w) {
-        int h[ColorRows::CHUNK], s[ColorRows::CHUNK], v[ColorRows::CHUNK];
-        for (int x = 0; x < w; x += ColorRows::CHUNK) {
-          const int n = std::min((int)ColorRows::CHUNK, w - x);
-          ColorRows::hsv(row + x, n, h, s, v);
-          for (int i = 0; i < n; i++)
-            c.n[i & 1][s[i]]++;
-        }
-      });
+  const bool lanes = Lanes::enabled();
+  const std::vector<SaturationCounts> parts =
+      gather(bmp, SaturationCounts{},
+             [lanes](SaturationCounts &c, const int *row, int w) {
+#ifdef PELMORA_LANES
+               if (lanes) {
+                 countSaturationLanes(c, row, w);
+                 return;
+               }
+#endif
+               countSaturations(c, row, w);
+             });
   std::memset(cdf, 0, sizeof(int) * 256);
-  for (const Counts &c : parts)
+  for (const SaturationCounts &c : parts)
     for (int v = 0; v < 256; v++)
       cdf[v] += c.n[0][v] + c.n[1][v];
   for (int v = 1; v < 256; v++)
