@@ -211,32 +211,38 @@ LANES_INLINE void hsv(V r, V g, V b, V &h, V &s, V &v) {
                           all(1536)));
 }
 
-LANES_INLINE V pick(V x, V mask) {
-  return _mm256_and_si256(x, mask);
+// Which sectors of the hue (bit k: sector k, 0..5) give a channel a role.
+LANES_INLINE V inSectors(V sectors, unsigned bits) {
+  char t[16];
+  for (int k = 0; k < 16; k++)
+    t[k] = (char)(k < 6 && bits >> k & 1 ? -1 : 0);
+  const V table =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)t));
+  return _mm256_shuffle_epi8(table, sectors);
 }
 
-LANES_INLINE V either(V a, V b) {
-  return _mm256_or_si256(a, b);
-}
-
-// Blend::hsvToRgb for hues 0..1535. Saturation 0 needs no case of its own:
-// the three products are then all the value.
+// Blend::hsvToRgb for hues 0..1535. In each sector a channel is the value,
+// v (255 - s) / 255, or the third v ((65025 - s f') / 255) / 255 where f' is
+// the hue's offset in the sector in odd sectors and 255 less it in even ones.
+// Saturation 0 needs no case of its own: all three are then the value.
 LANES_INLINE void rgb(V h, V s, V v, V &r, V &g, V &b) {
   const V f = _mm256_and_si256(h, all(255)), sector = _mm256_srli_epi16(h, 8);
-  const V p = div255(mul(v, _mm256_sub_epi16(all(255), s)));
-  const V q = div255(mul(v, div255(_mm256_sub_epi16(all(65025), mul(s, f)))));
-  const V t =
-      div255(mul(v, div255(_mm256_sub_epi16(
-                        all(65025), mul(s, _mm256_sub_epi16(all(255), f))))));
-  V m[6];
-  for (int k = 0; k < 6; k++)
-    m[k] = _mm256_cmpeq_epi16(sector, all(k));
-  r = either(either(pick(v, either(m[0], m[5])), pick(q, m[1])),
-             either(pick(p, either(m[2], m[3])), pick(t, m[4])));
-  g = either(either(pick(t, m[0]), pick(v, either(m[1], m[2]))),
-             either(pick(q, m[3]), pick(p, either(m[4], m[5]))));
-  b = either(either(pick(p, either(m[0], m[1])), pick(t, m[2])),
-             either(pick(v, either(m[3], m[4])), pick(q, m[5])));
+  const V odd = _mm256_cmpeq_epi16(_mm256_and_si256(sector, all(1)), all(1));
+  const V offset = _mm256_blendv_epi8(_mm256_sub_epi16(all(255), f), f, odd);
+  const V least = div255(mul(v, _mm256_sub_epi16(all(255), s)));
+  const V third =
+      div255(mul(v, div255(_mm256_sub_epi16(all(65025), mul(s, offset)))));
+  // The sector in both bytes of each lane, for the byte shuffles.
+  const V sectors = _mm256_or_si256(sector, _mm256_slli_epi16(sector, 8));
+  r = _mm256_blendv_epi8(
+      _mm256_blendv_epi8(least, third, inSectors(sectors, 0x12)), v,
+      inSectors(sectors, 0x21));
+  g = _mm256_blendv_epi8(
+      _mm256_blendv_epi8(least, third, inSectors(sectors, 0x09)), v,
+      inSectors(sectors, 0x06));
+  b = _mm256_blendv_epi8(
+      _mm256_blendv_epi8(least, third, inSectors(sectors, 0x24)), v,
+      inSectors(sectors, 0x18));
 }
 
 // table[index] in every lane, for entries and indices 0..65535.
