@@ -37,21 +37,33 @@ LANES_TARGET void lanesRow(int offset, bool preserve_lum, int *p, int n) {
     return rotated(c, offset, preserve_lum);
   };
   const V turn = all(offset), wrap = all(1535);
+  // In two stages over up to 256 pixels, so that one block's division
+  // overlaps with the next blocks' work.
+  enum { BLOCKS = 16 };
+  V h[BLOCKS], s[BLOCKS], v[BLOCKS];
   int x = 0;
-  for (; x + 16 <= n; x += 16) {
-    V lo, hi, r, g, b, h, s, v;
-    load(p + x, lo, hi);
-    channels(lo, hi, r, g, b);
-    hsv(r, g, b, h, s, v);
-    h = _mm256_add_epi16(h, turn);
-    h = _mm256_sub_epi16(
-        h, _mm256_and_si256(_mm256_cmpgt_epi16(h, wrap), all(1536)));
-    const V l = luminance(r, g, b);
-    rgb(h, s, v, r, g, b);
-    const V bad = preserve_lum ? keepLum(r, g, b, l) : _mm256_setzero_si256();
-    V lo2, hi2;
-    pack(r, g, b, hi, lo2, hi2);
-    store(p + x, lo2, hi2, bad, rule);
+  while (x + 16 <= n) {
+    const int m = std::min((int)BLOCKS, (n - x) / 16);
+    for (int i = 0; i < m; i++) {
+      V lo, hi, r, g, b;
+      load(p + x + 16 * i, lo, hi);
+      channels(lo, hi, r, g, b);
+      hsv(r, g, b, h[i], s[i], v[i]);
+      h[i] = _mm256_add_epi16(h[i], turn);
+      h[i] = _mm256_sub_epi16(
+          h[i], _mm256_and_si256(_mm256_cmpgt_epi16(h[i], wrap), all(1536)));
+    }
+    for (int i = 0; i < m; i++, x += 16) {
+      V lo, hi, r, g, b;
+      load(p + x, lo, hi);
+      channels(lo, hi, r, g, b);
+      const V l = luminance(r, g, b);
+      rgb(h[i], s[i], v[i], r, g, b);
+      const V bad = preserve_lum ? keepLum(r, g, b, l) : _mm256_setzero_si256();
+      V lo2, hi2;
+      pack(r, g, b, hi, lo2, hi2);
+      store(p + x, lo2, hi2, bad, rule);
+    }
   }
   for (; x < n; x++)
     p[x] = rule(p[x]);
