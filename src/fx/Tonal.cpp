@@ -47,7 +47,7 @@ void channelCdf(const Bitmap *bmp, int cdf[3][256]) {
 
 namespace {
 struct SaturationCounts {
-  int n[2][256];
+  int n[4][256];
 };
 
 void countSaturations(SaturationCounts &c, const int *row, int w) {
@@ -74,7 +74,7 @@ LANES_TARGET void countSaturationLanes(SaturationCounts &c, const int *row,
     unsigned short s[16];
     _mm256_storeu_si256((V *)s, saturation(max, _mm256_sub_epi16(max, min)));
     for (int i = 0; i < 16; i++)
-      c.n[i & 1][s[i]]++;
+      c.n[i & 3][s[i]]++;
   }
   countSaturations(c, row + x, w - x);
 }
@@ -97,7 +97,7 @@ void saturationCdf(const Bitmap *bmp, int cdf[256]) {
   std::memset(cdf, 0, sizeof(int) * 256);
   for (const SaturationCounts &c : parts)
     for (int v = 0; v < 256; v++)
-      cdf[v] += c.n[0][v] + c.n[1][v];
+      cdf[v] += c.n[0][v] + c.n[1][v] + c.n[2][v] + c.n[3][v];
   for (int v = 1; v < 256; v++)
     cdf[v] += cdf[v - 1];
 }
