@@ -245,15 +245,6 @@ LANES_INLINE void rgb(V h, V s, V v, V &r, V &g, V &b) {
       inSectors(sectors, 0x18));
 }
 
-// table[index] in every lane, for entries and indices 0..65535.
-LANES_INLINE V gather(const int *table, V index) {
-  const V zero = _mm256_setzero_si256();
-  // The two halves come back in the order load gives the lanes.
-  return _mm256_packus_epi32(
-      _mm256_i32gather_epi32(table, _mm256_unpacklo_epi16(index, zero), 4),
-      _mm256_i32gather_epi32(table, _mm256_unpackhi_epi16(index, zero), 4));
-}
-
 // Replaces red, green and blue of the sixteen pixels at p by table[index] of
 // each, alpha kept; table's entries have alpha 0. Widening the lanes with
 // zeros gives pixels 0-7 and 8-15 in order (see load).

@@ -52,7 +52,8 @@ LANES_TARGET void lanesRow(const int *raised, int *p, int n) {
   using namespace Lanes;
   auto rule = [raised](int c) { return saturated(c, raised); };
   enum { BLOCKS = 16 };
-  V h[BLOCKS], s[BLOCKS], v[BLOCKS], s2[BLOCKS];
+  V h[BLOCKS], v[BLOCKS];
+  alignas(32) unsigned short s[16 * BLOCKS], s2[16 * BLOCKS];
   int x = 0;
   while (x + 16 <= n) {
     const int m = std::min((int)BLOCKS, (n - x) / 16);
@@ -60,19 +61,26 @@ LANES_TARGET void lanesRow(const int *raised, int *p, int n) {
       V lo, hi, r, g, b;
       load(p + x + 16 * i, lo, hi);
       channels(lo, hi, r, g, b);
-      hsv(r, g, b, h[i], s[i], v[i]);
-      s2[i] = gather(raised, s[i]);
+      V sat;
+      hsv(r, g, b, h[i], sat, v[i]);
+      _mm256_store_si256((V *)(s + 16 * i), sat);
     }
+    // The raised saturations one lane at a time: this is quicker than the
+    // processor's gathers.
+    for (int i = 0; i < 16 * m; i++)
+      s2[i] = (unsigned short)raised[s[i]];
     for (int i = 0; i < m; i++, x += 16) {
       V lo, hi, r, g, b, kr, kg, kb;
       load(p + x, lo, hi);
       channels(lo, hi, r, g, b);
-      rgb(h[i], s2[i], v[i], kr, kg, kb);
-      const V grey = _mm256_cmpeq_epi16(s[i], _mm256_setzero_si256());
+      const V sat = _mm256_load_si256((const V *)(s + 16 * i));
+      const V raised_sat = _mm256_load_si256((const V *)(s2 + 16 * i));
+      rgb(h[i], raised_sat, v[i], kr, kg, kb);
+      const V grey = _mm256_cmpeq_epi16(sat, _mm256_setzero_si256());
       const V bad =
           _mm256_andnot_si256(grey, keepLum(kr, kg, kb, luminance(r, g, b)));
       // Alpha mixes into itself.
-      const V t = _mm256_sub_epi16(all(255), s2[i]);
+      const V t = _mm256_sub_epi16(all(255), raised_sat);
       r = _mm256_blendv_epi8(trans(r, kr, t), r, grey);
       g = _mm256_blendv_epi8(trans(g, kg, t), g, grey);
       b = _mm256_blendv_epi8(trans(b, kb, t), b, grey);
