@@ -40,28 +40,27 @@ LANES_TARGET void lanesRow(int offset, bool preserve_lum, int *p, int n) {
   // In two stages over up to 256 pixels, so that one block's division
   // overlaps with the next blocks' work.
   enum { BLOCKS = 16 };
-  V h[BLOCKS], s[BLOCKS], v[BLOCKS];
+  V h[BLOCKS], s[BLOCKS], v[BLOCKS], l[BLOCKS], alpha[BLOCKS];
   int x = 0;
   while (x + 16 <= n) {
     const int m = std::min((int)BLOCKS, (n - x) / 16);
     for (int i = 0; i < m; i++) {
-      V lo, hi, r, g, b;
-      load(p + x + 16 * i, lo, hi);
-      channels(lo, hi, r, g, b);
+      V lo, r, g, b;
+      load(p + x + 16 * i, lo, alpha[i]);
+      channels(lo, alpha[i], r, g, b);
+      l[i] = luminance(r, g, b);
       hsv(r, g, b, h[i], s[i], v[i]);
       h[i] = _mm256_add_epi16(h[i], turn);
       h[i] = _mm256_sub_epi16(
           h[i], _mm256_and_si256(_mm256_cmpgt_epi16(h[i], wrap), all(1536)));
     }
     for (int i = 0; i < m; i++, x += 16) {
-      V lo, hi, r, g, b;
-      load(p + x, lo, hi);
-      channels(lo, hi, r, g, b);
-      const V l = luminance(r, g, b);
+      V r, g, b;
       rgb(h[i], s[i], v[i], r, g, b);
-      const V bad = preserve_lum ? keepLum(r, g, b, l) : _mm256_setzero_si256();
+      const V bad =
+          preserve_lum ? keepLum(r, g, b, l[i]) : _mm256_setzero_si256();
       V lo2, hi2;
-      pack(r, g, b, hi, lo2, hi2);
+      pack(r, g, b, alpha[i], lo2, hi2);
       store(p + x, lo2, hi2, bad, rule);
     }
   }
