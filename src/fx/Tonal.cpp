@@ -115,8 +115,11 @@ bool mapChannels(const unsigned char table[3][256]) {
   Bitmap *bmp = FX::bmp;
   const unsigned *rg = red_green.data();
   return FX::rows([bmp, rg, &blue](int y) {
-    unsigned *p = (unsigned *)bmp->row[y];
-    for (int x = bmp->clip_left; x <= bmp->clip_right; x++) {
+    // The row's ends held apart from the bitmap, which the stores could
+    // otherwise change for all the compiler knows.
+    unsigned *p = (unsigned *)bmp->row[y] + bmp->clip_left;
+    const int n = bmp->clip_w;
+    for (int x = 0; x < n; x++) {
       const unsigned c = p[x];
       p[x] = rg[c & 0xffff] | blue[c >> 16 & 255] | (c & 0xff000000u);
     }
