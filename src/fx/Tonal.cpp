@@ -82,17 +82,15 @@ LANES_TARGET void countSaturationLanes(SaturationCounts &c, const int *row,
 } // namespace
 
 void saturationCdf(const Bitmap *bmp, int cdf[256]) {
-  const bool lanes = Lanes::enabled();
+  void (*count)(SaturationCounts &, const int *, int) = countSaturations;
+#ifdef PELMORA_LANES
+  if (Lanes::enabled())
+    count = countSaturationLanes;
+#endif
   const std::vector<SaturationCounts> parts =
       gather(bmp, SaturationCounts{},
-             [lanes](SaturationCounts &c, const int *row, int w) {
-#ifdef PELMORA_LANES
-               if (lanes) {
-                 countSaturationLanes(c, row, w);
-                 return;
-               }
-#endif
-               countSaturations(c, row, w);
+             [count](SaturationCounts &c, const int *row, int w) {
+               count(c, row, w);
              });
   std::memset(cdf, 0, sizeof(int) * 256);
   for (const SaturationCounts &c : parts)

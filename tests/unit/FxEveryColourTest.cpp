@@ -24,11 +24,6 @@
 namespace {
 class FxEveryColour : public FxTest {
 protected:
-  void TearDown() override {
-    Lanes::setEnabled(true);
-    FxTest::TearDown();
-  }
-
   static void installEveryColour() {
     install(4096, 4096, [](int x, int y) {
       return makeRgba(x & 255, y & 255, (x >> 8) | (y >> 8) << 4,

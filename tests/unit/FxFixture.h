@@ -8,14 +8,16 @@
 
 #include "TestUtil.h"
 #include "app/Project.h"
+#include "fx/Lanes.h"
 #include "paint/Brush.h"
 #include "paint/Undo.h"
 #include "raster/Bitmap.h"
 #include "raster/Parallel.h"
 #include "ui/Gui.h"
 
-// A fresh project for the effect tests, with the thread count, the Esc poll
-// and the paint colour put back afterwards, and pictures to run them on.
+// A fresh project for the effect tests, with the thread count, the Esc poll,
+// the paint colour and the fast colour rows put back afterwards, and
+// pictures to run them on.
 class FxTest : public testing::Test {
 protected:
   void SetUp() override {
@@ -28,6 +30,7 @@ protected:
     Gui::setEscapePoll(nullptr);
     Project::brush->color = paint;
     Parallel::setThreads(0);
+    Lanes::setEnabled(true);
     Undo::init();
   }
 

@@ -8,6 +8,7 @@
 #include "TestUtil.h"
 #include "app/Project.h"
 #include "fx/FX.h"
+#include "fx/Lanes.h"
 #include "fx/RotateHue.h"
 #include "fx/Tonal.h"
 #include "paint/Brush.h"
@@ -84,31 +85,37 @@ TEST_F(FxTonal, DesaturateCorrectionMatrixInvertAlpha) {
 }
 
 TEST_F(FxTonal, SaturateLeavesGreyAndMatchesTheRule) {
-  Project::replaceImage(goldenInput(37, 23, 8));
-  Bitmap *p = Project::bmp;
-  // A grey column: saturation 0 stays as it is.
-  for (int y = p->clip_top; y <= p->clip_bottom; y++)
-    p->row[y][p->clip_left] =
-        makeRgba((y - p->clip_top) * 10, (y - p->clip_top) * 10,
-                 (y - p->clip_top) * 10, 200);
-  const std::vector<int> before = clip();
-  int cdf[256];
-  Tonal::saturationCdf(p, cdf);
-  const double factor = Tonal::cdfFactor(p);
-  FX::saturate();
-  const std::vector<int> after = clip();
-  for (size_t i = 0; i < before.size(); i++) {
-    ASSERT_EQ(rgba(after[i]), rgba(Reference::saturate(before[i], cdf, factor)))
-        << "pixel " << i;
-    if (i % 37 == 0) {
-      ASSERT_EQ(after[i], before[i]);
+  for (bool lanes : {true, false}) {
+    SCOPED_TRACE(lanes ? "fast rows" : "baseline rows");
+    Lanes::setEnabled(lanes);
+    Project::replaceImage(goldenInput(37, 23, 8));
+    Bitmap *p = Project::bmp;
+    // A grey column: saturation 0 stays as it is.
+    for (int y = p->clip_top; y <= p->clip_bottom; y++)
+      p->row[y][p->clip_left] =
+          makeRgba((y - p->clip_top) * 10, (y - p->clip_top) * 10,
+                   (y - p->clip_top) * 10, 200);
+    const std::vector<int> before = clip();
+    int cdf[256];
+    Tonal::saturationCdf(p, cdf);
+    const double factor = Tonal::cdfFactor(p);
+    FX::saturate();
+    const std::vector<int> after = clip();
+    for (size_t i = 0; i < before.size(); i++) {
+      ASSERT_EQ(rgba(after[i]),
+                rgba(Reference::saturate(before[i], cdf, factor)))
+          << "pixel " << i;
+      if (i % 37 == 0) {
+        ASSERT_EQ(after[i], before[i]);
+      }
     }
+    EXPECT_TRUE(matchesGolden(*Project::bmp, "saturate"));
   }
-  EXPECT_TRUE(matchesGolden(*Project::bmp, "saturate"));
 }
 
-// The colour effects run through the branch-free colour rows; every pixel
-// must still be the rule's, for every thread count.
+// The colour effects run through the branch-free colour rows or the AVX2
+// lanes, whose rows end in pixels taken one at a time; every pixel must
+// still be the rule's, for every thread count.
 TEST_F(FxTonal, ColourEffectsMatchTheirRulesOnEveryThreadCount) {
   const int paint_colour = makeRgb(40, 200, 90);
   const struct {
@@ -124,24 +131,27 @@ TEST_F(FxTonal, ColourEffectsMatchTheirRulesOnEveryThreadCount) {
       {"colorize", FX::colorize,
        [](int c) { return Reference::colorize(c, makeRgb(40, 200, 90)); }},
   };
-  for (int threads : {1, 2, 3, 0}) {
-    Parallel::setThreads(threads);
-    for (const auto &e : effects) {
-      SCOPED_TRACE(testing::Message() << e.name << ", threads " << threads);
-      Project::brush->color = paint_colour;
-      // Wide enough for several bands, with colours repeating along rows.
-      install(301, 37, [](int x, int y) {
-        return makeRgba(x * 7 % 256, (x / 3 + y * 11) % 256, (x * y) % 256,
-                        (x + y) % 256);
-      });
-      const std::vector<int> before = clip();
-      FX::target();
-      e.run();
-      const std::vector<int> after = clip();
-      for (size_t i = 0; i < before.size(); i++)
-        ASSERT_EQ(rgba(after[i]), rgba(e.rule(before[i]))) << "pixel " << i;
+  for (int threads : {1, 2, 3, 0})
+    for (bool lanes : {true, false}) {
+      Parallel::setThreads(threads);
+      Lanes::setEnabled(lanes);
+      for (const auto &e : effects) {
+        SCOPED_TRACE(testing::Message() << e.name << ", threads " << threads
+                                        << (lanes ? ", fast rows" : ""));
+        Project::brush->color = paint_colour;
+        // Wide enough for several bands, with colours repeating along rows.
+        install(301, 37, [](int x, int y) {
+          return makeRgba(x * 7 % 256, (x / 3 + y * 11) % 256, (x * y) % 256,
+                          (x + y) % 256);
+        });
+        const std::vector<int> before = clip();
+        FX::target();
+        e.run();
+        const std::vector<int> after = clip();
+        for (size_t i = 0; i < before.size(); i++)
+          ASSERT_EQ(rgba(after[i]), rgba(e.rule(before[i]))) << "pixel " << i;
+      }
     }
-  }
 }
 
 // 0 degrees still goes through the hue conversion and back, which moves
