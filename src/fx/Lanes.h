@@ -86,8 +86,9 @@ LANES_INLINE V luminance(V r, V g, V b) {
 // no channel would pass an end; the walk goes green, red, blue a unit at a
 // time until 76 r + 150 g + 29 b reaches 255 l (or, going down, falls to
 // 255 l + 254): k whole rounds of 255, then green, then red once the rest
-// is over 150, then blue once it is over 226. Returns the lanes where a
-// channel would pass an end; their r, g, b are then meaningless.
+// is over 150, then blue once it is over 226. Returns a value that is not 0
+// in the lanes where a channel would pass an end; their r, g, b are then
+// meaningless.
 LANES_INLINE V keepLum(V &r, V &g, V &b, V l) {
   const V sum = _mm256_add_epi16(
       _mm256_add_epi16(mul(r, all(76)), mul(g, all(150))), mul(b, all(29)));
@@ -104,17 +105,15 @@ LANES_INLINE V keepLum(V &r, V &g, V &b, V l) {
       _mm256_sub_epi16(k, _mm256_cmpgt_epi16(rest, _mm256_setzero_si256()));
   const V rs = _mm256_sub_epi16(k, _mm256_cmpgt_epi16(rest, all(150)));
   const V bs = _mm256_sub_epi16(k, _mm256_cmpgt_epi16(rest, all(226)));
-  const V rising = _mm256_cmpeq_epi16(down, _mm256_setzero_si256());
-  r = _mm256_blendv_epi8(_mm256_sub_epi16(r, rs), _mm256_add_epi16(r, rs),
-                         rising);
-  g = _mm256_blendv_epi8(_mm256_sub_epi16(g, gs), _mm256_add_epi16(g, gs),
-                         rising);
-  b = _mm256_blendv_epi8(_mm256_sub_epi16(b, bs), _mm256_add_epi16(b, bs),
-                         rising);
+  // +1 going up, -1 going down, 0 staying.
+  const V one = all(1);
+  const V way =
+      _mm256_sub_epi16(_mm256_min_epu16(up, one), _mm256_min_epu16(down, one));
+  r = _mm256_add_epi16(r, _mm256_sign_epi16(rs, way));
+  g = _mm256_add_epi16(g, _mm256_sign_epi16(gs, way));
+  b = _mm256_add_epi16(b, _mm256_sign_epi16(bs, way));
   // Below 0 wraps past 255 too.
-  const V any = _mm256_srli_epi16(_mm256_or_si256(_mm256_or_si256(r, g), b), 8);
-  return _mm256_xor_si256(_mm256_cmpeq_epi16(any, _mm256_setzero_si256()),
-                          all(-1));
+  return _mm256_srli_epi16(_mm256_or_si256(_mm256_or_si256(r, g), b), 8);
 }
 
 // Blend::trans on one channel: k + (e - k) t / 255, the product's quotient
@@ -193,15 +192,12 @@ LANES_INLINE void hsv(V r, V g, V b, V &h, V &s, V &v) {
   const V delta = _mm256_sub_epi16(v, min);
   // The first of red, green and blue that is the largest fixes the hue's
   // difference and its sector.
-  const V red = _mm256_cmpeq_epi16(r, v);
-  const V green = _mm256_andnot_si256(red, _mm256_cmpeq_epi16(g, v));
-  const V blue = _mm256_andnot_si256(_mm256_or_si256(red, green), all(-1));
-  const V diff = _mm256_or_si256(
-      _mm256_or_si256(_mm256_and_si256(red, _mm256_sub_epi16(g, b)),
-                      _mm256_and_si256(green, _mm256_sub_epi16(b, r))),
-      _mm256_and_si256(blue, _mm256_sub_epi16(r, g)));
-  const V base = _mm256_or_si256(_mm256_and_si256(green, all(512)),
-                                 _mm256_and_si256(blue, all(1024)));
+  const V red = _mm256_cmpeq_epi16(r, v), green = _mm256_cmpeq_epi16(g, v);
+  const V diff = _mm256_blendv_epi8(
+      _mm256_blendv_epi8(_mm256_sub_epi16(r, g), _mm256_sub_epi16(b, r), green),
+      _mm256_sub_epi16(g, b), red);
+  const V base =
+      _mm256_andnot_si256(red, _mm256_blendv_epi8(all(1024), all(512), green));
   V q;
   quotients(v, delta, _mm256_abs_epi16(diff), s, q);
   // 255 diff / delta truncates toward zero; only red's can be negative.
@@ -269,15 +265,17 @@ LANES_INLINE unsigned pixels(V m) {
   return first | second << 8;
 }
 
-// Stores sixteen results over the pixels at p, except in the lanes of bad,
-// where rule(pixel) of the pixel that was there is stored instead.
+// Stores sixteen results over the pixels at p, except in the lanes where
+// bad is not 0: there rule(pixel) of the pixel that was there is stored
+// instead.
 template <class Rule>
 LANES_INLINE void store(int *p, V lo, V hi, V bad, const Rule &rule) {
-  unsigned m = pixels(bad);
-  if (!m) {
+  if (_mm256_testz_si256(bad, bad)) {
     store(p, lo, hi);
     return;
   }
+  unsigned m =
+      ~pixels(_mm256_cmpeq_epi16(bad, _mm256_setzero_si256())) & 0xffffu;
   int was[16];
   __builtin_memcpy(was, p, sizeof was);
   store(p, lo, hi);
