@@ -52,16 +52,16 @@ LANES_TARGET void lanesRow(const int *raised, int *p, int n) {
   using namespace Lanes;
   auto rule = [raised](int c) { return saturated(c, raised); };
   enum { BLOCKS = 16 };
-  V h[BLOCKS], v[BLOCKS];
+  V h[BLOCKS], v[BLOCKS], lo[BLOCKS], hi[BLOCKS], l[BLOCKS];
   alignas(32) unsigned short s[16 * BLOCKS], s2[16 * BLOCKS];
   int x = 0;
   while (x + 16 <= n) {
     const int m = std::min((int)BLOCKS, (n - x) / 16);
     for (int i = 0; i < m; i++) {
-      V lo, hi, r, g, b;
-      load(p + x + 16 * i, lo, hi);
-      channels(lo, hi, r, g, b);
-      V sat;
+      V r, g, b, sat;
+      load(p + x + 16 * i, lo[i], hi[i]);
+      channels(lo[i], hi[i], r, g, b);
+      l[i] = luminance(r, g, b);
       hsv(r, g, b, h[i], sat, v[i]);
       _mm256_store_si256((V *)(s + 16 * i), sat);
     }
@@ -70,22 +70,19 @@ LANES_TARGET void lanesRow(const int *raised, int *p, int n) {
     for (int i = 0; i < 16 * m; i++)
       s2[i] = (unsigned short)raised[s[i]];
     for (int i = 0; i < m; i++, x += 16) {
-      V lo, hi, r, g, b, kr, kg, kb;
-      load(p + x, lo, hi);
-      channels(lo, hi, r, g, b);
+      V r, g, b, kr, kg, kb;
+      channels(lo[i], hi[i], r, g, b);
       const V sat = _mm256_load_si256((const V *)(s + 16 * i));
       const V raised_sat = _mm256_load_si256((const V *)(s2 + 16 * i));
       rgb(h[i], raised_sat, v[i], kr, kg, kb);
       const V grey = _mm256_cmpeq_epi16(sat, _mm256_setzero_si256());
-      const V bad =
-          _mm256_andnot_si256(grey, keepLum(kr, kg, kb, luminance(r, g, b)));
-      // Alpha mixes into itself.
-      const V t = _mm256_sub_epi16(all(255), raised_sat);
-      r = _mm256_blendv_epi8(trans(r, kr, t), r, grey);
-      g = _mm256_blendv_epi8(trans(g, kg, t), g, grey);
-      b = _mm256_blendv_epi8(trans(b, kb, t), b, grey);
+      const V bad = _mm256_andnot_si256(grey, keepLum(kr, kg, kb, l[i]));
+      // Alpha mixes into itself; grey takes transparency 255, which keeps
+      // the pixel as it is.
+      const V t = _mm256_or_si256(_mm256_sub_epi16(all(255), raised_sat),
+                                  _mm256_and_si256(grey, all(255)));
       V lo2, hi2;
-      pack(r, g, b, hi, lo2, hi2);
+      pack(trans(r, kr, t), trans(g, kg, t), trans(b, kb, t), hi[i], lo2, hi2);
       store(p + x, lo2, hi2, bad, rule);
     }
   }
