@@ -241,6 +241,41 @@ LANES_INLINE void rgb(V h, V s, V v, V &r, V &g, V &b) {
       inSectors(sectors, 0x18));
 }
 
+// A table of 256 bytes as sixteen rows of sixteen, each in both halves of a
+// register, for look-ups by byte shuffles.
+struct Bytes {
+  V row[16];
+};
+
+LANES_INLINE void loadBytes(const unsigned char *table, Bytes &t) {
+  for (int k = 0; k < 16; k++)
+    t.row[k] = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128((const __m128i *)(table + 16 * k)));
+}
+
+// table[x] of each of the 32 bytes of x. The shuffle gives 0 where an
+// index has its top bit set: adding 0x70 with saturation to x ^ (k << 4)
+// sets it in every byte whose row is not k.
+LANES_INLINE V lookupBytes(const Bytes &t, V x) {
+  V out = _mm256_setzero_si256();
+  for (int k = 0; k < 16; k++) {
+    const V i =
+        _mm256_adds_epu8(_mm256_xor_si256(x, _mm256_set1_epi8((char)(k << 4))),
+                         _mm256_set1_epi8(0x70));
+    out = _mm256_or_si256(out, _mm256_shuffle_epi8(t.row[k], i));
+  }
+  return out;
+}
+
+// table[a] and table[b] for lanes of 0..255: the two packed into bytes,
+// whose order unpacking undoes.
+LANES_INLINE void lookupBytes(const Bytes &t, V a, V b, V &ta, V &tb) {
+  const V zero = _mm256_setzero_si256();
+  const V both = lookupBytes(t, _mm256_packus_epi16(a, b));
+  ta = _mm256_unpacklo_epi8(both, zero);
+  tb = _mm256_unpackhi_epi8(both, zero);
+}
+
 // Replaces red, green and blue of the sixteen pixels at p by table[index] of
 // each, alpha kept; table's entries have alpha 0. Widening the lanes with
 // zeros gives pixels 0-7 and 8-15 in order (see load).

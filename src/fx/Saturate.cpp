@@ -46,40 +46,41 @@ void baselineRun(const int *raised, int *p, int n) {
 }
 
 #ifdef PELMORA_LANES
-// In two stages over up to 256 pixels, so that the long chain of one
-// block's division, look-up and mixing overlaps with the next blocks'.
-LANES_TARGET void lanesRow(const int *raised, int *p, int n) {
+// In stages over up to 256 pixels, so that the long chain of one block's
+// division, look-up and mixing overlaps with the next blocks'.
+LANES_TARGET void lanesRow(const int *raised, const unsigned char *raised8,
+                           int *p, int n) {
   using namespace Lanes;
   auto rule = [raised](int c) { return saturated(c, raised); };
+  Bytes table;
+  loadBytes(raised8, table);
   enum { BLOCKS = 16 };
-  V h[BLOCKS], v[BLOCKS], lo[BLOCKS], hi[BLOCKS], l[BLOCKS];
-  alignas(32) unsigned short s[16 * BLOCKS], s2[16 * BLOCKS];
+  V h[BLOCKS], s[BLOCKS], v[BLOCKS], lo[BLOCKS], hi[BLOCKS], l[BLOCKS];
+  V s2[BLOCKS];
   int x = 0;
   while (x + 16 <= n) {
     const int m = std::min((int)BLOCKS, (n - x) / 16);
     for (int i = 0; i < m; i++) {
-      V r, g, b, sat;
+      V r, g, b;
       load(p + x + 16 * i, lo[i], hi[i]);
       channels(lo[i], hi[i], r, g, b);
       l[i] = luminance(r, g, b);
-      hsv(r, g, b, h[i], sat, v[i]);
-      _mm256_store_si256((V *)(s + 16 * i), sat);
+      hsv(r, g, b, h[i], s[i], v[i]);
     }
-    // The raised saturations one lane at a time: this is quicker than the
-    // processor's gathers.
-    for (int i = 0; i < 16 * m; i++)
-      s2[i] = (unsigned short)raised[s[i]];
+    // An odd last block is paired with itself.
+    for (int i = 0; i < m; i += 2) {
+      const int j = std::min(i + 1, m - 1);
+      lookupBytes(table, s[i], s[j], s2[i], s2[j]);
+    }
     for (int i = 0; i < m; i++, x += 16) {
       V r, g, b, kr, kg, kb;
       channels(lo[i], hi[i], r, g, b);
-      const V sat = _mm256_load_si256((const V *)(s + 16 * i));
-      const V raised_sat = _mm256_load_si256((const V *)(s2 + 16 * i));
-      rgb(h[i], raised_sat, v[i], kr, kg, kb);
-      const V grey = _mm256_cmpeq_epi16(sat, _mm256_setzero_si256());
+      rgb(h[i], s2[i], v[i], kr, kg, kb);
+      const V grey = _mm256_cmpeq_epi16(s[i], _mm256_setzero_si256());
       const V bad = _mm256_andnot_si256(grey, keepLum(kr, kg, kb, l[i]));
       // Alpha mixes into itself; grey takes transparency 255, which keeps
       // the pixel as it is.
-      const V t = _mm256_or_si256(_mm256_sub_epi16(all(255), raised_sat),
+      const V t = _mm256_or_si256(_mm256_sub_epi16(all(255), s2[i]),
                                   _mm256_and_si256(grey, all(255)));
       V lo2, hi2;
       pack(trans(r, kr, t), trans(g, kg, t), trans(b, kb, t), hi[i], lo2, hi2);
@@ -104,7 +105,12 @@ void apply() {
   }
 #ifdef PELMORA_LANES
   if (Lanes::enabled()) {
-    Tonal::mapRows([&raised](int *p, int n) { lanesRow(raised, p, n); });
+    unsigned char raised8[256];
+    for (int s = 0; s < 256; s++)
+      raised8[s] = (unsigned char)raised[s];
+    Tonal::mapRows([&raised, &raised8](int *p, int n) {
+      lanesRow(raised, raised8, p, n);
+    });
     return;
   }
 #endif
