@@ -38,9 +38,7 @@ LANES_TARGET void lanesRow(const Table &table, int *p, int n) {
     V lo, hi, r, g, b;
     load(p + x, lo, hi);
     channels(lo, hi, r, g, b);
-    const V max = _mm256_max_epu16(_mm256_max_epu16(r, g), b);
-    const V min = _mm256_min_epu16(_mm256_min_epu16(r, g), b);
-    const V s = saturation(max, _mm256_sub_epi16(max, min));
+    const V s = saturation(r, g, b);
     const V index =
         _mm256_or_si256(_mm256_slli_epi16(s, 8), luminance(r, g, b));
     lookup(p + x, table.data(), index);

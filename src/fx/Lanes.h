@@ -179,9 +179,13 @@ LANES_INLINE void quotients(V v, V delta, V a, V &s, V &q) {
   q = fromFloat(qf[0], qf[1]);
 }
 
-// Blend::rgbToHsv's saturation 255 delta / v, truncated (0 where v is 0).
-LANES_INLINE V saturation(V v, V delta) {
-  return divide(mul(delta, all(255)), _mm256_max_epu16(v, all(1)));
+// Blend::rgbToHsv's saturation 255 (max - min) / max of the channels,
+// truncated (0 for black).
+LANES_INLINE V saturation(V r, V g, V b) {
+  const V max = _mm256_max_epu16(_mm256_max_epu16(r, g), b);
+  const V min = _mm256_min_epu16(_mm256_min_epu16(r, g), b);
+  return divide(mul(_mm256_sub_epi16(max, min), all(255)),
+                _mm256_max_epu16(max, all(1)));
 }
 
 // Blend::rgbToHsv: hue 0..1535 (0 for grey), saturation, and the value,

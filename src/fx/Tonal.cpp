@@ -69,10 +69,8 @@ LANES_TARGET void countSaturationLanes(SaturationCounts &c, const int *row,
     V lo, hi, r, g, b;
     load(row + x, lo, hi);
     channels(lo, hi, r, g, b);
-    const V max = _mm256_max_epu16(_mm256_max_epu16(r, g), b);
-    const V min = _mm256_min_epu16(_mm256_min_epu16(r, g), b);
     unsigned short s[16];
-    _mm256_storeu_si256((V *)s, saturation(max, _mm256_sub_epi16(max, min)));
+    _mm256_storeu_si256((V *)s, saturation(r, g, b));
     for (int i = 0; i < 16; i++)
       c.n[i & 3][s[i]]++;
   }
