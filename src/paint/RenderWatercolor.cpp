@@ -1,0 +1,341 @@
+// Watercolor: the shape painted solid, then grown outward in ragged rings,
+// each fainter than the last. A pass visits 2 x 2 block positions row by
+// row, and every position draws two numbers from the shared generator
+// whether or not it can change, so the sequence of draws is fixed by the
+// rectangle: what a position draws is known from its place in the pass.
+// Only the blocks on the shape's edge are worked one by one; the wholly set
+// ones matter only by how many of them fill at random (which shifts the
+// grid of the rows below), and those draws are made eight lanes at a time.
+#include "paint/RenderModes.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "paint/BlockCells.h"
+#include "paint/Coverage.h"
+#include "raster/Map.h"
+#include "raster/Math.h"
+
+namespace {
+// Growth: a single cell spreads to its two neighbours in the block, two or
+// three cells fill it.
+inline int grow(int code) {
+  switch (code) {
+  case 0:
+  case 15:
+    return code;
+  case 1:
+    return 7;
+  case 2:
+    return 11;
+  case 4:
+    return 13;
+  case 8:
+    return 14;
+  default:
+    return 15;
+  }
+}
+
+// The set cells of the rectangle as bits, a row of words per map row, with
+// the first and last set cell of each row. Cells only ever become set.
+class Cells {
+public:
+  // Reduces the rectangle's cells to their lowest bit in place, as the
+  // blocks read them, and takes them.
+  Cells(Map &map, int x1, int y1, int x2, int y2)
+      : width(x2 - x1 + 1), words((width + 63) / 64 + 2),
+        bits((size_t)words * (y2 - y1 + 1), 0), lo(y2 - y1 + 1, width),
+        hi(y2 - y1 + 1, -1) {
+    for (int y = y1; y <= y2; y++) {
+      unsigned char *p = map.row[y];
+      Coverage::forEachRun(p, x1, x2, [&](int a, int b) {
+        for (int x = a; x <= b; x++)
+          if ((p[x] &= 1))
+            set(x - x1, y - y1);
+      });
+    }
+  }
+
+  void set(int c, int r) {
+    bits[(size_t)r * words + (c >> 6)] |= 1ull << (c & 63);
+    lo[r] = std::min(lo[r], c);
+    hi[r] = std::max(hi[r], c);
+  }
+  int first(int r) const { return lo[r]; }
+  int last(int r) const { return hi[r]; }
+  // The 64 cells of row r from cell c on (c >= 0) as the bits of a word,
+  // cell c lowest; beyond the rectangle they read as clear.
+  uint64_t chunk(int r, int c) const {
+    const uint64_t *w = &bits[(size_t)r * words + (c >> 6)];
+    const int s = c & 63;
+    return s ? w[0] >> s | w[1] << (64 - s) : w[0];
+  }
+  // The block of cells c and c + 1 of rows r and r + 1, coded as the blocks
+  // are.
+  int block(int c, int r) const {
+    return (int)(chunk(r, c) & 3) | (int)(chunk(r + 1, c) & 3) << 2;
+  }
+
+private:
+  int width, words;
+  std::vector<uint64_t> bits;
+  std::vector<int> lo, hi;
+};
+
+// The even bits of a word packed into its low half: bit 2i becomes bit i.
+inline uint64_t evenBits(uint64_t x) {
+  x &= 0x5555555555555555ull;
+  x = (x | x >> 1) & 0x3333333333333333ull;
+  x = (x | x >> 2) & 0x0f0f0f0f0f0f0f0full;
+  x = (x | x >> 4) & 0x00ff00ff00ff00ffull;
+  x = (x | x >> 8) & 0x0000ffff0000ffffull;
+  return (x | x >> 16) & 0x00000000ffffffffull;
+}
+
+// Which of count block positions, whose cells begin at column c of rows r
+// to r + 2 and take two columns each, see a set cell among their six (any)
+// and which see only set cells (all), as bit k for position k.
+void classify(const Cells &cells, int r, int c, int count,
+              std::vector<uint64_t> &any, std::vector<uint64_t> &all) {
+  const int n = (count + 63) / 64;
+  any.assign(n, 0);
+  all.assign(n, 0);
+  for (int g = 0; g * 32 < count; g++) {
+    const uint64_t a = cells.chunk(r, c + 64 * g),
+                   b = cells.chunk(r + 1, c + 64 * g),
+                   d = cells.chunk(r + 2, c + 64 * g);
+    const uint64_t some = a | b | d, every = a & b & d;
+    const int shift = 32 * (g & 1);
+    any[g >> 1] |= evenBits(some | some >> 1) << shift;
+    all[g >> 1] |= evenBits(every & every >> 1) << shift;
+  }
+  if (count & 63) {
+    const uint64_t keep = (1ull << (count & 63)) - 1;
+    any[n - 1] &= keep;
+    all[n - 1] &= keep;
+  }
+}
+
+// Bits from..from + n - 1 (n <= 64) of the positions on the shape's edge:
+// those that see a set cell but not only set cells.
+inline uint64_t bitsAt(const std::vector<uint64_t> &any,
+                       const std::vector<uint64_t> &all, int from, int n) {
+  auto get = [&](size_t i) { return i < any.size() ? any[i] & ~all[i] : 0; };
+  const size_t i = (size_t)from >> 6;
+  const int s = from & 63;
+  uint64_t v = get(i) >> s;
+  if (s && s + n > 64)
+    v |= get(i + 1) << (64 - s);
+  return n < 64 ? v & ((1ull << n) - 1) : v;
+}
+
+// The draws of up to 256 consecutive block positions, made in eight lanes:
+// lane l takes positions l * per to l * per + per - 1, started a leap of
+// 2 * per draws after the lane before it.
+struct Round {
+  int per;
+  // The first draw of position l * per + j, at j * 8 + l.
+  int first[32 * 8];
+  // Bit k: position k's second draw has its low four bits clear.
+  uint64_t fills[4];
+  // The state after the last lane's positions.
+  int end;
+};
+
+const int lanes = 8, round_size = 32 * lanes;
+
+// For each number of positions per lane, the leaps from the first lane's
+// start to each other lane's: independent of one another, so the look-ups
+// of all seven run at once.
+const Math::Leap *laneLeaps(int per) {
+  static const std::vector<Math::Leap> leaps = [] {
+    std::vector<Math::Leap> l;
+    for (int p = 1; p <= round_size / lanes; p++)
+      for (int lane = 1; lane < lanes; lane++)
+        l.emplace_back(2ull * p * lane);
+    return l;
+  }();
+  return &leaps[(size_t)(per - 1) * (lanes - 1)];
+}
+
+void drawRound(int s, int count, Round &r) {
+  // Two halves of four lanes: vectors of the machine's own width, which
+  // the compiler keeps in registers.
+  typedef unsigned V __attribute__((vector_size(16)));
+  typedef int S __attribute__((vector_size(16)));
+  const int per = (count + lanes - 1) / lanes;
+  const int used = (count + per - 1) / per;
+  const Math::Leap *leap = laneLeaps(per);
+  int start[lanes] = {s};
+  for (int l = 1; l < used; l++)
+    start[l] = leap[l - 1].apply(s);
+  V v[2], fill[2] = {}, bit = {1, 1, 1, 1};
+  std::memcpy(v, start, sizeof(v));
+  // xorshift on every lane, the right shift arithmetic.
+  auto step = [](V &u) {
+    u ^= u << 17;
+    u = (V)((S)u ^ ((S)u >> 13));
+    u ^= u << 5;
+  };
+  for (int j = 0; j < per; j++) {
+    for (int h = 0; h < 2; h++) {
+      step(v[h]);
+      std::memcpy(&r.first[j * lanes + 4 * h], &v[h], sizeof(V));
+      step(v[h]);
+      fill[h] |= (V)((v[h] & 15) == 0) & bit;
+    }
+    bit += bit;
+  }
+  r.per = per;
+  r.end = (int)v[1][3];
+  std::memset(r.fills, 0, sizeof(r.fills));
+  for (int l = 0; l < used; l++) {
+    const uint64_t f = fill[l / 4][l % 4];
+    const int at = l * per;
+    r.fills[at >> 6] |= f << (at & 63);
+    if ((at & 63) + per > 64)
+      r.fills[(at >> 6) + 1] |= f >> (64 - (at & 63));
+  }
+}
+} // namespace
+
+namespace RenderModes {
+void watercolor(const Job &job) {
+  Map &map = *job.map;
+  const int x1 = job.x1, y1 = job.y1, x2 = job.x2, y2 = job.y2;
+  for (int y = y1; y <= y2; y++) {
+    const unsigned char *p = map.row[y];
+    for (int x = Coverage::nextCovered(p, x1, x2); x <= x2;
+         x = Coverage::nextCovered(p, x + 1, x2))
+      job.paint(x, y, job.trans);
+  }
+
+  Cells cells(map, x1, y1, x2, y2);
+  // Block positions in a row, and the leap over a row's draws, for the two
+  // offsets of the grid.
+  int positions[2];
+  Math::Leap row_leap[2];
+  for (int o = 0; o < 2; o++) {
+    const int xs = x1 + o;
+    positions[o] = xs < x2 - 1 ? (x2 - 2 - xs) / 2 + 1 : 0;
+    row_leap[o] = Math::Leap(2ull * positions[o]);
+  }
+
+  const int n = 3 << job.edge;
+  const float step = (float)(255 - job.trans) / (float)(n / 2 + 1);
+  float u = (float)job.trans;
+  int q = 0;
+  bool seen = false;
+  // Leaps from a position of one row to one of the next, a little to
+  // either side of the same place: a stroke's edge moves little from row to
+  // row. (Those that would go back are never taken: the row above is left
+  // from a position inside it.)
+  const int near = 8;
+  std::vector<Math::Leap> row_to_row[2];
+  for (int o = 0; o < 2; o++)
+    for (int d = -near; d <= near; d++)
+      row_to_row[o].emplace_back(2ull * std::max(0, positions[o] + d));
+
+  // The generator is stepped here and put back at the end.
+  int rs = Math::state();
+  Round round;
+  std::vector<uint64_t> any, all;
+  for (int pass = 0; pass < n; pass++) {
+    q++;
+    const int t = (int)u;
+    auto grown = [&](int x, int y) { job.paint(x, y, t); };
+    // The state before the first position worked in the row above, when
+    // that row was worked.
+    bool above = false;
+    int above_at = 0, above_from = 0, above_o = 0;
+    for (int y = y1 + (q & 1); y < y2 - 1; y += 2) {
+      // The grid's column offset is taken at the start of each row; the
+      // block may sit one row lower, so its cells span rows y to y + 2.
+      const int o = q & 1, r = y - y1;
+      const int row_start = rs;
+      rs = row_leap[o].apply(rs);
+      const int lo =
+          std::min({cells.first(r), cells.first(r + 1), cells.first(r + 2)});
+      const int hi =
+          std::max({cells.last(r), cells.last(r + 1), cells.last(r + 2)});
+      // Position i holds cells o + 2i and o + 2i + 1 of the rectangle.
+      const int from = std::max(0, (lo - o) >> 1);
+      const int to = std::min(positions[o] - 1, (hi - o) >> 1);
+      const bool worked = from <= to;
+      const int d = from - above_from;
+      int at = 0;
+      if (worked)
+        at = above && d >= -near && d <= near
+                 ? row_to_row[above_o][d + near].apply(above_at)
+                 : Math::jump(row_start, 2ull * from);
+      above = worked;
+      above_at = at;
+      above_from = from;
+      above_o = o;
+      if (!worked)
+        continue;
+      const int count = to - from + 1;
+      classify(cells, r, o + 2 * from, count, any, all);
+      int fills = 0;
+      for (int base = 0; base < count; base += round_size) {
+        const int m = std::min(round_size, count - base);
+        drawRound(at, m, round);
+        at = round.end;
+        for (int w = 0; w < round_size / 64; w++) {
+          const size_t i = (size_t)(base / 64 + w);
+          if (i >= any.size())
+            break;
+          if (all[i]) {
+            // Wholly set: no change, but the random fill still counts.
+            seen = true;
+            fills += __builtin_popcountll(all[i] & round.fills[w]);
+          }
+        }
+        // The blocks on the shape's edge, lane by lane in the order of the
+        // row.
+        for (int l = 0; l * round.per < m; l++) {
+          const int at_k = l * round.per;
+          for (uint64_t edge = bitsAt(any, all, base + at_k, round.per); edge;
+               edge &= edge - 1) {
+            const int j = __builtin_ctzll(edge);
+            const int r1 = round.first[j * lanes + l];
+            const int r2 = Math::next(r1);
+            const int c = o + 2 * (from + base + at_k + j);
+            const int top = (r1 & 3) == 0 ? y + 1 : y;
+            const int code = cells.block(c, top - y1);
+            if (code)
+              seen = true;
+            int next = grow(code);
+            if ((r2 & 15) == 0 && (next & 1)) {
+              next = 15;
+              fills++;
+            }
+            const int changed = next & ~code;
+            if (!changed)
+              continue;
+            const int x = x1 + c;
+            for (int b = 0; b < 4; b++)
+              if (changed >> b & 1) {
+                map.row[top + (b >> 1)][x + (b & 1)] = 1;
+                cells.set(c + (b & 1), top - y1 + (b >> 1));
+              }
+            BlockCells::paint(x, top, changed, grown);
+          }
+        }
+      }
+      q -= fills;
+    }
+    if (!seen)
+      break;
+    u += step;
+    if (u > 255)
+      break;
+    if (job.cancelled())
+      break;
+  }
+  Math::restore(rs);
+}
+} // namespace RenderModes
