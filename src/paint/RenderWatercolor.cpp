@@ -73,6 +73,12 @@ public:
     const int s = c & 63;
     return s ? w[0] >> s | w[1] << (64 - s) : w[0];
   }
+  // Writes the cells back to the map, each as 0 or 1.
+  void store(Map &map, int x1, int y1) const {
+    for (size_t r = 0; r < lo.size(); r++)
+      for (int c = lo[r]; c <= hi[r]; c++)
+        map.row[y1 + r][x1 + c] = bits[r * words + (c >> 6)] >> (c & 63) & 1;
+  }
   // The block of cells c and c + 1 of rows r and r + 1, coded as the blocks
   // are.
   int block(int c, int r) const {
@@ -84,6 +90,14 @@ private:
   std::vector<uint64_t> bits;
   std::vector<int> lo, hi;
 };
+
+// The number of set bits (without relying on the processor's own count).
+inline int countBits(uint64_t x) {
+  x -= x >> 1 & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + (x >> 2 & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
+  return (int)((x * 0x0101010101010101ull) >> 56);
+}
 
 // The even bits of a word packed into its low half: bit 2i becomes bit i.
 inline uint64_t evenBits(uint64_t x) {
@@ -214,6 +228,7 @@ void watercolor(const Job &job) {
   }
 
   Cells cells(map, x1, y1, x2, y2);
+  const size_t rows = (size_t)(y2 - y1 + 1);
   // Block positions in a row, and the leap over a row's draws, for the two
   // offsets of the grid.
   int positions[2];
@@ -277,6 +292,13 @@ void watercolor(const Job &job) {
       above_o = o;
       if (!worked)
         continue;
+      // The paint of the rows below will land near the edges of this one:
+      // fetch it while this row is worked.
+      for (int ahead = 4; ahead <= 5 && r + ahead < (int)rows; ahead++) {
+        const int *p = job.bmp->row[y + ahead];
+        __builtin_prefetch(p + x1 + std::max(lo - 2, 0), 1);
+        __builtin_prefetch(p + x1 + std::max(hi + 2, 0), 1);
+      }
       const int count = to - from + 1;
       classify(cells, r, o + 2 * from, count, any, all);
       int fills = 0;
@@ -291,7 +313,7 @@ void watercolor(const Job &job) {
           if (all[i]) {
             // Wholly set: no change, but the random fill still counts.
             seen = true;
-            fills += __builtin_popcountll(all[i] & round.fills[w]);
+            fills += countBits(all[i] & round.fills[w]);
           }
         }
         // The blocks on the shape's edge, lane by lane in the order of the
@@ -316,13 +338,10 @@ void watercolor(const Job &job) {
             const int changed = next & ~code;
             if (!changed)
               continue;
-            const int x = x1 + c;
             for (int b = 0; b < 4; b++)
-              if (changed >> b & 1) {
-                map.row[top + (b >> 1)][x + (b & 1)] = 1;
+              if (changed >> b & 1)
                 cells.set(c + (b & 1), top - y1 + (b >> 1));
-              }
-            BlockCells::paint(x, top, changed, grown);
+            BlockCells::paint(x1 + c, top, changed, grown);
           }
         }
       }
@@ -337,5 +356,6 @@ void watercolor(const Job &job) {
       break;
   }
   Math::restore(rs);
+  cells.store(map, x1, y1);
 }
 } // namespace RenderModes
