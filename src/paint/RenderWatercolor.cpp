@@ -5,7 +5,7 @@
 // rectangle: what a position draws is known from its place in the pass.
 // Only the blocks on the shape's edge are worked one by one; the wholly set
 // ones matter only by how many of them fill at random (which shifts the
-// grid of the rows below), and those draws are made eight lanes at a time.
+// grid of the rows below), and those draws are made sixteen lanes at a time.
 #include "paint/RenderModes.h"
 
 #include <algorithm>
@@ -99,71 +99,51 @@ inline int countBits(uint64_t x) {
   return (int)((x * 0x0101010101010101ull) >> 56);
 }
 
-// The even bits of a word packed into its low half: bit 2i becomes bit i.
-inline uint64_t evenBits(uint64_t x) {
-  x &= 0x5555555555555555ull;
-  x = (x | x >> 1) & 0x3333333333333333ull;
-  x = (x | x >> 2) & 0x0f0f0f0f0f0f0f0full;
-  x = (x | x >> 4) & 0x00ff00ff00ff00ffull;
-  x = (x | x >> 8) & 0x0000ffff0000ffffull;
-  return (x | x >> 16) & 0x00000000ffffffffull;
-}
-
 // Which of count block positions, whose cells begin at column c of rows r
 // to r + 2 and take two columns each, see a set cell among their six (any)
-// and which see only set cells (all), as bit k for position k.
+// and which see only set cells (all). Position k is bit 2k: the bit of its
+// first cell, as the cells lie.
 void classify(const Cells &cells, int r, int c, int count,
               std::vector<uint64_t> &any, std::vector<uint64_t> &all) {
-  const int n = (count + 63) / 64;
-  any.assign(n, 0);
-  all.assign(n, 0);
-  for (int g = 0; g * 32 < count; g++) {
+  const int n = (count + 31) / 32;
+  any.resize(n);
+  all.resize(n);
+  const uint64_t even = 0x5555555555555555ull;
+  for (int g = 0; g < n; g++) {
     const uint64_t a = cells.chunk(r, c + 64 * g),
                    b = cells.chunk(r + 1, c + 64 * g),
                    d = cells.chunk(r + 2, c + 64 * g);
     const uint64_t some = a | b | d, every = a & b & d;
-    const int shift = 32 * (g & 1);
-    any[g >> 1] |= evenBits(some | some >> 1) << shift;
-    all[g >> 1] |= evenBits(every & every >> 1) << shift;
+    any[g] = (some | some >> 1) & even;
+    all[g] = every & every >> 1 & even;
   }
-  if (count & 63) {
-    const uint64_t keep = (1ull << (count & 63)) - 1;
+  if (count & 31) {
+    const uint64_t keep = (1ull << 2 * (count & 31)) - 1;
     any[n - 1] &= keep;
     all[n - 1] &= keep;
   }
 }
 
-// Bits from..from + n - 1 (n <= 64) of the positions on the shape's edge:
-// those that see a set cell but not only set cells.
-inline uint64_t bitsAt(const std::vector<uint64_t> &any,
-                       const std::vector<uint64_t> &all, int from, int n) {
-  auto get = [&](size_t i) { return i < any.size() ? any[i] & ~all[i] : 0; };
-  const size_t i = (size_t)from >> 6;
-  const int s = from & 63;
-  uint64_t v = get(i) >> s;
-  if (s && s + n > 64)
-    v |= get(i + 1) << (64 - s);
-  return n < 64 ? v & ((1ull << n) - 1) : v;
-}
-
-// The draws of up to 256 consecutive block positions, made in eight lanes:
+// The draws of up to 256 consecutive block positions, made in sixteen lanes:
 // lane l takes positions l * per to l * per + per - 1, started a leap of
 // 2 * per draws after the lane before it.
 struct Round {
   int per;
-  // The first draw of position l * per + j, at j * 8 + l.
-  int first[32 * 8];
-  // Bit k: position k's second draw has its low four bits clear.
-  uint64_t fills[4];
+  // The first draw of position l * per + j, at j * lanes + l.
+  int first[256];
+  // Bit 2k: position k's second draw has its low four bits clear.
+  uint64_t fills[8];
   // The state after the last lane's positions.
   int end;
 };
 
-const int lanes = 8, round_size = 32 * lanes;
+// Enough lanes that the steps of several vectors overlap, each step
+// waiting on the one before in its own lane.
+const int lanes = 16, round_size = 256;
 
 // For each number of positions per lane, the leaps from the first lane's
 // start to each other lane's: independent of one another, so the look-ups
-// of all seven run at once.
+// of all of them run at once.
 const Math::Leap *laneLeaps(int per) {
   static const std::vector<Math::Leap> leaps = [] {
     std::vector<Math::Leap> l;
@@ -175,19 +155,18 @@ const Math::Leap *laneLeaps(int per) {
   return &leaps[(size_t)(per - 1) * (lanes - 1)];
 }
 
-void drawRound(int s, int count, Round &r) {
-  // Two halves of four lanes: vectors of the machine's own width, which
-  // the compiler keeps in registers.
-  typedef unsigned V __attribute__((vector_size(16)));
-  typedef int S __attribute__((vector_size(16)));
-  const int per = (count + lanes - 1) / lanes;
-  const int used = (count + per - 1) / per;
-  const Math::Leap *leap = laneLeaps(per);
-  int start[lanes] = {s};
-  for (int l = 1; l < used; l++)
-    start[l] = leap[l - 1].apply(s);
-  V v[2], fill[2] = {}, bit = {1, 1, 1, 1};
-  std::memcpy(v, start, sizeof(v));
+// Steps the lanes, held in vectors of V, through per positions:
+// stores each position's first draw and gathers in fill, bit 2j for the
+// lane's position j, whether its second draw fills.
+template <typename V>
+__attribute__((always_inline)) inline void
+stepLanes(int *state, int per, int *first, unsigned *fill) {
+  typedef int S __attribute__((vector_size(sizeof(V))));
+  const int width = sizeof(V) / sizeof(int), halves = lanes / width;
+  V v[halves], f[halves] = {}, bit;
+  std::memcpy(v, state, sizeof(int) * lanes);
+  for (int i = 0; i < width; i++)
+    bit[i] = 1;
   // xorshift on every lane, the right shift arithmetic.
   auto step = [](V &u) {
     u ^= u << 17;
@@ -195,22 +174,38 @@ void drawRound(int s, int count, Round &r) {
     u ^= u << 5;
   };
   for (int j = 0; j < per; j++) {
-    for (int h = 0; h < 2; h++) {
+    for (int h = 0; h < halves; h++) {
       step(v[h]);
-      std::memcpy(&r.first[j * lanes + 4 * h], &v[h], sizeof(V));
+      std::memcpy(first + j * lanes + width * h, &v[h], sizeof(V));
       step(v[h]);
-      fill[h] |= (V)((v[h] & 15) == 0) & bit;
+      f[h] |= (V)((v[h] & 15) == 0) & bit;
     }
-    bit += bit;
+    bit <<= 2;
   }
+  std::memcpy(state, v, sizeof(int) * lanes);
+  std::memcpy(fill, f, sizeof(int) * lanes);
+}
+
+void drawRound(int s, int count, Round &r) {
+  const int per = (count + lanes - 1) / lanes;
+  const int used = (count + per - 1) / per;
+  const Math::Leap *leap = laneLeaps(per);
+  int state[lanes] = {s};
+  for (int l = 1; l < used; l++)
+    state[l] = leap[l - 1].apply(s);
+  unsigned fill[lanes];
+  // Four lanes to a vector: on the processors at hand, wider vectors did
+  // not step more lanes in the same time.
+  typedef unsigned V __attribute__((vector_size(16)));
+  stepLanes<V>(state, per, r.first, fill);
   r.per = per;
-  r.end = (int)v[1][3];
+  r.end = state[lanes - 1];
   std::memset(r.fills, 0, sizeof(r.fills));
   for (int l = 0; l < used; l++) {
-    const uint64_t f = fill[l / 4][l % 4];
-    const int at = l * per;
+    const uint64_t f = fill[l];
+    const int at = 2 * l * per;
     r.fills[at >> 6] |= f << (at & 63);
-    if ((at & 63) + per > 64)
+    if ((at & 63) + 2 * per > 64)
       r.fills[(at >> 6) + 1] |= f >> (64 - (at & 63));
   }
 }
@@ -306,8 +301,8 @@ void watercolor(const Job &job) {
         const int m = std::min(round_size, count - base);
         drawRound(at, m, round);
         at = round.end;
-        for (int w = 0; w < round_size / 64; w++) {
-          const size_t i = (size_t)(base / 64 + w);
+        for (int w = 0; w < round_size / 32; w++) {
+          const size_t i = (size_t)(base / 32 + w);
           if (i >= any.size())
             break;
           if (all[i]) {
@@ -315,17 +310,12 @@ void watercolor(const Job &job) {
             seen = true;
             fills += countBits(all[i] & round.fills[w]);
           }
-        }
-        // The blocks on the shape's edge, lane by lane in the order of the
-        // row.
-        for (int l = 0; l * round.per < m; l++) {
-          const int at_k = l * round.per;
-          for (uint64_t edge = bitsAt(any, all, base + at_k, round.per); edge;
-               edge &= edge - 1) {
-            const int j = __builtin_ctzll(edge);
-            const int r1 = round.first[j * lanes + l];
+          // The blocks on the shape's edge, in the order of the row.
+          for (uint64_t edge = any[i] & ~all[i]; edge; edge &= edge - 1) {
+            const int k = 32 * w + __builtin_ctzll(edge) / 2;
+            const int r1 = round.first[k % round.per * lanes + k / round.per];
             const int r2 = Math::next(r1);
-            const int c = o + 2 * (from + base + at_k + j);
+            const int c = o + 2 * (from + base + k);
             const int top = (r1 & 3) == 0 ? y + 1 : y;
             const int code = cells.block(c, top - y1);
             if (code)
