@@ -124,94 +124,133 @@ void classify(const Cells &cells, int r, int c, int count,
   }
 }
 
-// The draws of up to 256 consecutive block positions, made in sixteen lanes:
-// lane l takes positions l * per to l * per + per - 1, started a leap of
-// 2 * per draws after the lane before it.
-struct Round {
-  int per;
-  // The first draw of position l * per + j, at j * lanes + l.
-  int first[256];
-  // Bit 2k: position k's second draw has its low four bits clear.
-  uint64_t fills[8];
-  // The state after the last lane's positions.
-  int end;
-};
-
-// Enough lanes that the steps of several vectors overlap, each step
-// waiting on the one before in its own lane.
-const int lanes = 16, round_size = 256;
-
-// For each number of positions per lane, the leaps from the first lane's
-// start to each other lane's: independent of one another, so the look-ups
-// of all of them run at once.
-const Math::Leap *laneLeaps(int per) {
-  static const std::vector<Math::Leap> leaps = [] {
-    std::vector<Math::Leap> l;
-    for (int p = 1; p <= round_size / lanes; p++)
-      for (int lane = 1; lane < lanes; lane++)
-        l.emplace_back(2ull * p * lane);
-    return l;
-  }();
-  return &leaps[(size_t)(per - 1) * (lanes - 1)];
-}
-
-// Steps the lanes, held in vectors of V, through per positions:
-// stores each position's first draw and gathers in fill, bit 2j for the
-// lane's position j, whether its second draw fills.
-template <typename V>
-__attribute__((always_inline)) inline void
-stepLanes(int *state, int per, int *first, unsigned *fill) {
+// Steps lanes of the generator, held in vectors of V, through words * 16
+// positions from their starting states: word w of lane l, at out[w * lanes
+// + l], has bit 2i set when position 16w + i's second draw has its low four
+// bits clear and bit 2i + 1 when its first draw has its low two bits clear.
+template <typename V, int lanes>
+__attribute__((always_inline)) inline void stepLanes(const int *state,
+                                                     int words, uint32_t *out) {
   typedef int S __attribute__((vector_size(sizeof(V))));
-  const int width = sizeof(V) / sizeof(int), halves = lanes / width;
-  V v[halves], f[halves] = {}, bit;
-  std::memcpy(v, state, sizeof(int) * lanes);
+  const int width = sizeof(V) / sizeof(int), chains = lanes / width;
+  V v[chains], one;
+  std::memcpy(v, state, sizeof(v));
   for (int i = 0; i < width; i++)
-    bit[i] = 1;
+    one[i] = 1;
   // xorshift on every lane, the right shift arithmetic.
   auto step = [](V &u) {
     u ^= u << 17;
     u = (V)((S)u ^ ((S)u >> 13));
     u ^= u << 5;
   };
-  for (int j = 0; j < per; j++) {
-    for (int h = 0; h < halves; h++) {
-      step(v[h]);
-      std::memcpy(first + j * lanes + width * h, &v[h], sizeof(V));
-      step(v[h]);
-      f[h] |= (V)((v[h] & 15) == 0) & bit;
+  for (int w = 0; w < words; w++) {
+    V acc[chains] = {}, fill_bit = one;
+    for (int i = 0; i < 16; i++) {
+      for (int h = 0; h < chains; h++) {
+        step(v[h]);
+        const V lower = (V)((v[h] & 3) == 0);
+        step(v[h]);
+        const V fill = (V)((v[h] & 15) == 0);
+        acc[h] |= (fill & fill_bit) | (lower & (fill_bit + fill_bit));
+      }
+      fill_bit <<= 2;
     }
-    bit <<= 2;
+    std::memcpy(out + (size_t)w * lanes, acc, sizeof(acc));
   }
-  std::memcpy(state, v, sizeof(int) * lanes);
-  std::memcpy(fill, f, sizeof(int) * lanes);
 }
 
-void drawRound(int s, int count, Round &r) {
-  const int per = (count + lanes - 1) / lanes;
-  const int used = (count + per - 1) / per;
-  const Math::Leap *leap = laneLeaps(per);
-  int state[lanes] = {s};
-  for (int l = 1; l < used; l++)
-    state[l] = leap[l - 1].apply(s);
-  unsigned fill[lanes];
-  // Four lanes to a vector: on the processors at hand, wider vectors did
-  // not step more lanes in the same time.
-  typedef unsigned V __attribute__((vector_size(16)));
-  stepLanes<V>(state, per, r.first, fill);
-  r.per = per;
-  r.end = state[lanes - 1];
-  std::memset(r.fills, 0, sizeof(r.fills));
-  for (int l = 0; l < used; l++) {
-    const uint64_t f = fill[l];
-    const int at = 2 * l * per;
-    r.fills[at >> 6] |= f << (at & 63);
-    if ((at & 63) + 2 * per > 64)
-      r.fills[(at >> 6) + 1] |= f >> (64 - (at & 63));
-  }
+const int batch_lanes = 32;
+bool wide_vectors = true;
+
+// Four lanes to a vector everywhere, eight where the processor has them:
+// the steps are so short that several vectors are kept in flight.
+void stepBatch(const int *state, int words, uint32_t *out) {
+  typedef unsigned V4 __attribute__((vector_size(16)));
+  stepLanes<V4, batch_lanes>(state, words, out);
 }
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void stepBatchWide(const int *state, int words,
+                                                   uint32_t *out) {
+  typedef unsigned V8 __attribute__((vector_size(32)));
+  stepLanes<V8, batch_lanes>(state, words, out);
+}
+#endif
+
+// What the draws of the rows ahead say, worked out 32 rows at a time,
+// a row to each lane of the generator. A row's first position lies a whole
+// number of rows' positions after the first row's, but how many depends on
+// the grid offsets of the rows between, which are known only as they are
+// worked; so each lane covers every place its row's positions can start,
+// and a little either side of the cells set now, for what the rows above
+// it may still add. A row that finds its positions outside its lane starts
+// the next batch itself.
+class Batch {
+public:
+  enum { LANES = batch_lanes };
+
+  // Positions are counted from the first position of the batch's first
+  // row, whose state before it is s.
+  // near[d + reach] leaps 2 * (row + d) draws, for d from -reach to reach.
+  void start(int s, int lanes_used, const long long *from, const long long *to,
+             const std::vector<Math::Leap> &near, int row, int reach) {
+    used = lanes_used;
+    long long longest = 0;
+    int state[LANES] = {};
+    for (int l = 0; l < used; l++) {
+      first[l] = from[l];
+      last[l] = to[l];
+      longest = std::max(longest, last[l] - first[l] + 1);
+      // Each lane from the one before, most often about a row's positions
+      // further on.
+      const long long gap = l ? first[l] - first[l - 1] : first[0];
+      const long long d = gap - row;
+      state[l] = l && d >= -reach && d <= reach
+                     ? near[d + reach].apply(state[l - 1])
+                     : Math::jump(l ? state[l - 1] : s, 2ull * gap);
+    }
+    words = (int)((longest + 15) / 16) + 2;
+    bits.resize((size_t)words * LANES);
+#if defined(__x86_64__) || defined(__i386__)
+    if (wide_vectors && __builtin_cpu_supports("avx2")) {
+      stepBatchWide(state, words, bits.data());
+      return;
+    }
+#endif
+    stepBatch(state, words, bits.data());
+  }
+
+  // Whether lane l holds the positions from..to.
+  bool holds(int l, long long from, long long to) const {
+    return l < used && from >= first[l] && to <= last[l];
+  }
+
+  // The draws of the 32 positions from `from` on, for lane l: bit 2k is
+  // set when position from + k's second draw fills the block at random,
+  // bit 2k + 1 when its first draw puts the block a row lower.
+  uint64_t draws(int l, long long from) const {
+    const long long k = from - first[l];
+    const size_t w = (size_t)(k >> 4);
+    const int shift = (int)(2 * (k & 15));
+    auto word = [&](size_t i) {
+      return i < (size_t)words ? (uint64_t)bits[i * LANES + l] : 0;
+    };
+    const uint64_t low = word(w) | word(w + 1) << 32;
+    return shift ? low >> shift | word(w + 2) << (64 - shift) : low;
+  }
+
+private:
+  int used = 0, words = 0;
+  long long first[LANES] = {}, last[LANES] = {};
+  // Word w of lane l at w * LANES + l: positions 16w to 16w + 15.
+  std::vector<uint32_t> bits;
+};
 } // namespace
 
 namespace RenderModes {
+void allowWideVectors(bool allow) {
+  wide_vectors = allow;
+}
+
 void watercolor(const Job &job) {
   Map &map = *job.map;
   const int x1 = job.x1, y1 = job.y1, x2 = job.x2, y2 = job.y2;
@@ -223,7 +262,7 @@ void watercolor(const Job &job) {
   }
 
   Cells cells(map, x1, y1, x2, y2);
-  const size_t rows = (size_t)(y2 - y1 + 1);
+  const int rows = y2 - y1 + 1;
   // Block positions in a row, and the leap over a row's draws, for the two
   // offsets of the grid.
   int positions[2];
@@ -233,35 +272,36 @@ void watercolor(const Job &job) {
     positions[o] = xs < x2 - 1 ? (x2 - 2 - xs) / 2 + 1 : 0;
     row_leap[o] = Math::Leap(2ull * positions[o]);
   }
+  const int fewest = std::min(positions[0], positions[1]);
+  const int most = std::max(positions[0], positions[1]);
+  // Leaps of about a row's draws, a little to either side: from one lane's
+  // first position to the next one's.
+  const int near = 8;
+  std::vector<Math::Leap> row_to_row;
+  for (int d = -near; d <= near; d++)
+    row_to_row.emplace_back(2ull * std::max(0, fewest + d));
+  // How far a row's set cells may yet spread while the rows above it in
+  // the same batch are worked, in positions.
+  const int spread = 4;
 
   const int n = 3 << job.edge;
   const float step = (float)(255 - job.trans) / (float)(n / 2 + 1);
   float u = (float)job.trans;
   int q = 0;
   bool seen = false;
-  // Leaps from a position of one row to one of the next, a little to
-  // either side of the same place: a stroke's edge moves little from row to
-  // row. (Those that would go back are never taken: the row above is left
-  // from a position inside it.)
-  const int near = 8;
-  std::vector<Math::Leap> row_to_row[2];
-  for (int o = 0; o < 2; o++)
-    for (int d = -near; d <= near; d++)
-      row_to_row[o].emplace_back(2ull * std::max(0, positions[o] + d));
-
   // The generator is stepped here and put back at the end.
   int rs = Math::state();
-  Round round;
+  Batch batch;
   std::vector<uint64_t> any, all;
   for (int pass = 0; pass < n; pass++) {
     q++;
     const int t = (int)u;
     auto grown = [&](int x, int y) { job.paint(x, y, t); };
-    // The state before the first position worked in the row above, when
-    // that row was worked.
-    bool above = false;
-    int above_at = 0, above_from = 0, above_o = 0;
-    for (int y = y1 + (q & 1); y < y2 - 1; y += 2) {
+    const int y_first = y1 + (q & 1);
+    // The batch's first row, as a row of this pass, and the positions from
+    // the batch's first row to this one's; none yet in a new pass.
+    int batch_row = -Batch::LANES, ahead = 0;
+    for (int y = y_first, k = 0; y < y2 - 1; y += 2, k++) {
       // The grid's column offset is taken at the start of each row; the
       // block may sit one row lower, so its cells span rows y to y + 2.
       const int o = q & 1, r = y - y1;
@@ -274,68 +314,87 @@ void watercolor(const Job &job) {
       // Position i holds cells o + 2i and o + 2i + 1 of the rectangle.
       const int from = std::max(0, (lo - o) >> 1);
       const int to = std::min(positions[o] - 1, (hi - o) >> 1);
-      const bool worked = from <= to;
-      const int d = from - above_from;
-      int at = 0;
-      if (worked)
-        at = above && d >= -near && d <= near
-                 ? row_to_row[above_o][d + near].apply(above_at)
-                 : Math::jump(row_start, 2ull * from);
-      above = worked;
-      above_at = at;
-      above_from = from;
-      above_o = o;
-      if (!worked)
+      if (from > to) {
+        ahead += positions[o];
         continue;
+      }
+      if (!batch.holds(k - batch_row, ahead + from, ahead + to)) {
+        // This row and those below it: each may start anywhere between
+        // all rows between having the fewest positions and all the most.
+        long long lane_from[Batch::LANES], lane_to[Batch::LANES];
+        int used = 0;
+        for (int l = 0; l < Batch::LANES && y + 2 * l < y2 - 1; l++, used++) {
+          const int lr = r + 2 * l;
+          const int llo = std::min(
+              {cells.first(lr), cells.first(lr + 1), cells.first(lr + 2)});
+          const int lhi = std::max(
+              {cells.last(lr), cells.last(lr + 1), cells.last(lr + 2)});
+          const long long start_min =
+              l ? positions[o] + (long long)(l - 1) * fewest : 0;
+          const long long start_max =
+              l ? positions[o] + (long long)(l - 1) * most : 0;
+          if (!l) {
+            lane_from[0] = from;
+            lane_to[0] = to;
+          } else if (llo > lhi) {
+            // Nothing there yet: an empty lane, worked again if it fills.
+            lane_from[l] = start_min;
+            lane_to[l] = start_min - 1;
+          } else {
+            lane_from[l] = start_min + std::max(0, ((llo - 1) >> 1) - spread);
+            lane_to[l] = start_max + std::min(most - 1, (lhi >> 1) + spread);
+          }
+        }
+        batch.start(row_start, used, lane_from, lane_to, row_to_row, fewest,
+                    near);
+        batch_row = k;
+        ahead = 0;
+      }
+      const int lane = k - batch_row;
+
       // The paint of the rows below will land near the edges of this one:
       // fetch it while this row is worked.
-      for (int ahead = 4; ahead <= 5 && r + ahead < (int)rows; ahead++) {
-        const int *p = job.bmp->row[y + ahead];
+      for (int a = 4; a <= 5 && r + a < rows; a++) {
+        const int *p = job.bmp->row[y + a];
         __builtin_prefetch(p + x1 + std::max(lo - 2, 0), 1);
         __builtin_prefetch(p + x1 + std::max(hi + 2, 0), 1);
       }
       const int count = to - from + 1;
       classify(cells, r, o + 2 * from, count, any, all);
+      const uint64_t even = 0x5555555555555555ull;
       int fills = 0;
-      for (int base = 0; base < count; base += round_size) {
-        const int m = std::min(round_size, count - base);
-        drawRound(at, m, round);
-        at = round.end;
-        for (int w = 0; w < round_size / 32; w++) {
-          const size_t i = (size_t)(base / 32 + w);
-          if (i >= any.size())
-            break;
-          if (all[i]) {
-            // Wholly set: no change, but the random fill still counts.
+      for (size_t g = 0; g < any.size(); g++) {
+        const uint64_t draws =
+            batch.draws(lane, ahead + from + 32 * (long long)g);
+        if (all[g]) {
+          // Wholly set: no change, but the random fill still counts.
+          seen = true;
+          fills += countBits(all[g] & draws & even);
+        }
+        // The blocks on the shape's edge, in the order of the row.
+        for (uint64_t edge = any[g] & ~all[g]; edge; edge &= edge - 1) {
+          const int b = __builtin_ctzll(edge);
+          const int c = o + 2 * (from + 32 * (int)g + b / 2);
+          const int top = draws >> (b + 1) & 1 ? y + 1 : y;
+          const int code = cells.block(c, top - y1);
+          if (code)
             seen = true;
-            fills += countBits(all[i] & round.fills[w]);
+          int next = grow(code);
+          if ((draws >> b & 1) && (next & 1)) {
+            next = 15;
+            fills++;
           }
-          // The blocks on the shape's edge, in the order of the row.
-          for (uint64_t edge = any[i] & ~all[i]; edge; edge &= edge - 1) {
-            const int k = 32 * w + __builtin_ctzll(edge) / 2;
-            const int r1 = round.first[k % round.per * lanes + k / round.per];
-            const int r2 = Math::next(r1);
-            const int c = o + 2 * (from + base + k);
-            const int top = (r1 & 3) == 0 ? y + 1 : y;
-            const int code = cells.block(c, top - y1);
-            if (code)
-              seen = true;
-            int next = grow(code);
-            if ((r2 & 15) == 0 && (next & 1)) {
-              next = 15;
-              fills++;
-            }
-            const int changed = next & ~code;
-            if (!changed)
-              continue;
-            for (int b = 0; b < 4; b++)
-              if (changed >> b & 1)
-                cells.set(c + (b & 1), top - y1 + (b >> 1));
-            BlockCells::paint(x1 + c, top, changed, grown);
-          }
+          const int changed = next & ~code;
+          if (!changed)
+            continue;
+          for (int i = 0; i < 4; i++)
+            if (changed >> i & 1)
+              cells.set(c + (i & 1), top - y1 + (i >> 1));
+          BlockCells::paint(x1 + c, top, changed, grown);
         }
       }
       q -= fills;
+      ahead += positions[o];
     }
     if (!seen)
       break;

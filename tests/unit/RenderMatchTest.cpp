@@ -11,6 +11,7 @@
 #include "RenderReference.h"
 #include "TestUtil.h"
 #include "paint/Render.h"
+#include "paint/RenderModes.h"
 #include "raster/Math.h"
 
 namespace {
@@ -264,4 +265,18 @@ TEST_F(RenderMatchTest, SoftestEdgeMatchesThePlainLoops) {
       if (HasFatalFailure())
         return;
     }
+}
+
+// Watercolor's draws are made in the vectors of every processor where the
+// wider ones are missing.
+TEST_F(RenderMatchTest, WatercolorMatchesInNarrowVectors) {
+  RenderModes::allowWideVectors(false);
+  int k = 0;
+  for (int i : {0, 1, 4})
+    for (int edge : {3, 7}) {
+      check(scenes[i], Render::WATERCOLOR, edge, settings[k++ % 4]);
+      if (HasFatalFailure())
+        break;
+    }
+  RenderModes::allowWideVectors(true);
 }
