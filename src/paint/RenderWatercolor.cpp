@@ -19,25 +19,10 @@
 #include "raster/Math.h"
 
 namespace {
-// Growth: a single cell spreads to its two neighbours in the block, two or
-// three cells fill it.
-inline int grow(int code) {
-  switch (code) {
-  case 0:
-  case 15:
-    return code;
-  case 1:
-    return 7;
-  case 2:
-    return 11;
-  case 4:
-    return 13;
-  case 8:
-    return 14;
-  default:
-    return 15;
-  }
-}
+// Growth, by block code: a single cell spreads to its two neighbours in the
+// block, two or three cells fill it.
+const unsigned char grown_code[16] = {0,  7,  11, 15, 13, 15, 15, 15,
+                                      14, 15, 15, 15, 15, 15, 15, 15};
 
 // The set cells of the rectangle as bits, a row of words per map row, with
 // the first and last set cell of each row. Cells only ever become set.
@@ -59,10 +44,17 @@ public:
     }
   }
 
-  void set(int c, int r) {
-    bits[(size_t)r * words + (c >> 6)] |= 1ull << (c & 63);
-    lo[r] = std::min(lo[r], c);
-    hi[r] = std::max(hi[r], c);
+  void set(int c, int r) { setPair(c, r, 1); }
+  // Sets cell c of row r if pair has bit 0, cell c + 1 if it has bit 1.
+  void setPair(int c, int r, unsigned pair) {
+    if (!pair)
+      return;
+    uint64_t *w = &bits[(size_t)r * words + (c >> 6)];
+    w[0] |= (uint64_t)pair << (c & 63);
+    if ((c & 63) == 63)
+      w[1] |= pair >> 1;
+    lo[r] = std::min(lo[r], c + (pair & 1 ? 0 : 1));
+    hi[r] = std::max(hi[r], c + (pair & 2 ? 1 : 0));
   }
   int first(int r) const { return lo[r]; }
   int last(int r) const { return hi[r]; }
@@ -375,22 +367,20 @@ void watercolor(const Job &job) {
         for (uint64_t edge = any[g] & ~all[g]; edge; edge &= edge - 1) {
           const int b = __builtin_ctzll(edge);
           const int c = o + 2 * (from + 32 * (int)g + b / 2);
-          const int top = draws >> (b + 1) & 1 ? y + 1 : y;
-          const int code = cells.block(c, top - y1);
-          if (code)
-            seen = true;
-          int next = grow(code);
-          if ((draws >> b & 1) && (next & 1)) {
-            next = 15;
-            fills++;
-          }
+          const int lower = (int)(draws >> (b + 1) & 1);
+          const int code = cells.block(c, r + lower);
+          seen |= code != 0;
+          // A block whose top-left cell is set then may fill at random.
+          int next = grown_code[code];
+          const int fill = (int)(draws >> b) & next & 1;
+          next |= -fill & 15;
+          fills += fill;
           const int changed = next & ~code;
           if (!changed)
             continue;
-          for (int i = 0; i < 4; i++)
-            if (changed >> i & 1)
-              cells.set(c + (i & 1), top - y1 + (i >> 1));
-          BlockCells::paint(x1 + c, top, changed, grown);
+          cells.setPair(c, r + lower, changed & 3);
+          cells.setPair(c, r + lower + 1, changed >> 2);
+          BlockCells::paint(x1 + c, y + lower, changed, grown);
         }
       }
       q -= fills;
