@@ -29,17 +29,21 @@ const unsigned char grown_code[16] = {0,  7,  11, 15, 13, 15, 15, 15,
 class Cells {
 public:
   // Reduces the rectangle's cells to their lowest bit in place, as the
-  // blocks read them, and takes them.
-  Cells(Map &map, int x1, int y1, int x2, int y2)
+  // blocks read them, and takes them; first calls covered(x, y) for every
+  // cell that was covered at all, row by row.
+  template <class Covered>
+  Cells(Map &map, int x1, int y1, int x2, int y2, Covered covered)
       : width(x2 - x1 + 1), words((width + 63) / 64 + 2),
         bits((size_t)words * (y2 - y1 + 1), 0), lo(y2 - y1 + 1, width),
         hi(y2 - y1 + 1, -1) {
     for (int y = y1; y <= y2; y++) {
       unsigned char *p = map.row[y];
       Coverage::forEachRun(p, x1, x2, [&](int a, int b) {
-        for (int x = a; x <= b; x++)
+        for (int x = a; x <= b; x++) {
+          covered(x, y);
           if ((p[x] &= 1))
             set(x - x1, y - y1);
+        }
       });
     }
   }
@@ -67,9 +71,18 @@ public:
   }
   // Writes the cells back to the map, each as 0 or 1.
   void store(Map &map, int x1, int y1) const {
-    for (size_t r = 0; r < lo.size(); r++)
-      for (int c = lo[r]; c <= hi[r]; c++)
-        map.row[y1 + r][x1 + c] = bits[r * words + (c >> 6)] >> (c & 63) & 1;
+    for (size_t r = 0; r < lo.size(); r++) {
+      unsigned char *p = map.row[y1 + r] + x1;
+      const uint64_t *w = &bits[r * words];
+      int c = lo[r];
+      for (; c <= hi[r] && (c & 7); c++)
+        p[c] = w[c >> 6] >> (c & 63) & 1;
+      // Eight cells from a byte of bits.
+      for (; c + 7 <= hi[r]; c += 8)
+        std::memcpy(p + c, &spread[w[c >> 6] >> (c & 63) & 255], 8);
+      for (; c <= hi[r]; c++)
+        p[c] = w[c >> 6] >> (c & 63) & 1;
+    }
   }
   // The block of cells c and c + 1 of rows r and r + 1, coded as the blocks
   // are.
@@ -78,10 +91,25 @@ public:
   }
 
 private:
+  // Byte i of spread[b] is bit i of b.
+  static const struct Spread {
+    uint64_t v[256];
+    Spread() {
+      for (int b = 0; b < 256; b++) {
+        v[b] = 0;
+        for (int i = 0; i < 8; i++)
+          v[b] |= (uint64_t)(b >> i & 1) << (8 * i);
+      }
+    }
+    const uint64_t &operator[](uint64_t b) const { return v[b]; }
+  } spread;
+
   int width, words;
   std::vector<uint64_t> bits;
   std::vector<int> lo, hi;
 };
+
+const Cells::Spread Cells::spread;
 
 // The number of set bits (without relying on the processor's own count).
 inline int countBits(uint64_t x) {
@@ -246,14 +274,9 @@ void allowWideVectors(bool allow) {
 void watercolor(const Job &job) {
   Map &map = *job.map;
   const int x1 = job.x1, y1 = job.y1, x2 = job.x2, y2 = job.y2;
-  for (int y = y1; y <= y2; y++) {
-    const unsigned char *p = map.row[y];
-    for (int x = Coverage::nextCovered(p, x1, x2); x <= x2;
-         x = Coverage::nextCovered(p, x + 1, x2))
-      job.paint(x, y, job.trans);
-  }
-
-  Cells cells(map, x1, y1, x2, y2);
+  // The shape first, painted solid.
+  Cells cells(map, x1, y1, x2, y2,
+              [&](int x, int y) { job.paint(x, y, job.trans); });
   const int rows = y2 - y1 + 1;
   // Block positions in a row, and the leap over a row's draws, for the two
   // offsets of the grid.
