@@ -25,8 +25,11 @@ bool ignore_tool = false;
 int oldx1 = 0, oldy1 = 0;
 
 const float zoom_max = 64.0f;
-// Bands of rows the render is split into, a few per core.
+// Bands of rows the render is split into: at most this many, and about a
+// quarter of a megapixel each, for a worker costs tens of microseconds to
+// start and a band a little over a tenth of a millisecond to stretch.
 const int render_bands = 32;
+const long long band_pixels = 1 << 18;
 const float zoom_min = 0.125f;
 
 bool toolActive() {
@@ -170,6 +173,7 @@ void View::render(int sw, int sh) {
     overx = dw - w();
     overy = dh - h();
   }
+  buffer->beginWrite();
   // The stretch draws every column and row of the picture's dw x dh up to
   // the overhang; only the rest of the view is cleared.
   const int cover_w = std::min(w(), dw - std::max(overx, 0));
@@ -180,10 +184,11 @@ void View::render(int sw, int sh) {
   // band; what lies beyond the view is never shown.
   const int vw = std::min(w(), back_buffer->w),
             vh = std::min(h(), back_buffer->h);
-  Parallel::rows(0, render_bands - 1, (long long)vw * vh, [&](int b) {
+  const int count = (int)std::clamp((long long)vw * vh / band_pixels, 1ll,
+                                    (long long)render_bands);
+  Parallel::rows(0, count - 1, [&](int b) {
     Bitmap *band = bands[b];
-    band->setClip(0, vh * b / render_bands, vw - 1,
-                  vh * (b + 1) / render_bands - 1);
+    band->setClip(0, vh * b / count, vw - 1, vh * (b + 1) / count - 1);
     if (band->clip_top <= band->clip_bottom)
       bmp->pointStretch(band, ox, oy, sw, sh, 0, 0, dw, dh, overx, overy,
                         swap_rb);
@@ -216,6 +221,7 @@ bool View::drawMainRect(int rx, int ry, int rw, int rh) {
     clean_valid = true;
     return false;
   }
+  buffer->beginWrite();
   // The cursor goes first: what is restored over part of it must not be
   // XORed again.
   if (cross_drawn) {
@@ -258,6 +264,7 @@ void View::drawCloneCursor() {
   }
   const int sx = (int)((px - ox) * zoom);
   const int sy = (int)((py - oy) * zoom);
+  buffer->beginWrite();
   // A cursor still in the back buffer is taken out first, so that it does
   // not stay behind where only part of the view is rendered again.
   if (cross_drawn)
@@ -459,6 +466,7 @@ void View::beginMove() {
   box_w = std::max(box_w, 1);
   box_h = std::max(box_h, 1);
 
+  buffer->beginWrite();
   clearView(back_buffer, vw, vh);
   clean_valid = false;
   cross_drawn = false;
@@ -494,6 +502,7 @@ void View::move() {
   }
   box_w = std::max(box_w, 1);
   box_h = std::max(box_h, 1);
+  buffer->beginWrite();
   back_buffer->xorRect(old_box_x, old_box_y, old_box_x + old_box_w,
                        old_box_y + old_box_h);
   back_buffer->xorRect(box_x, box_y, box_x + box_w, box_y + box_h);
