@@ -91,8 +91,11 @@ void Bitmap::rect(int x1, int y1, int x2, int y2, int c, int t) {
 void Bitmap::rectfill(int x1, int y1, int x2, int y2, int c, int t) {
   if (!clipCorners(&x1, &y1, &x2, &y2))
     return;
-  // Normal, the mode of the brush previews, mixes eight pixels at a time.
-  if (Blend::current_blend == Blend::trans && t >= 0 && t <= 255) {
+  // Normal, the mode of the brush previews, mixes eight pixels at a time
+  // where a row holds as many (below 1:1 a preview fills many rectangles of
+  // a pixel or two, which gain nothing).
+  if (x2 - x1 >= 7 && Blend::current_blend == Blend::trans && t >= 0 &&
+      t <= 255) {
     unsigned char ts[8];
     std::memset(ts, t, sizeof ts);
     for (int y = y1; y <= y2; y++) {
