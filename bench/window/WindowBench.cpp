@@ -189,34 +189,25 @@ void BM_WindowRenderView(benchmark::State &state) {
 }
 BENCHMARK(BM_WindowRenderView)->Arg(25)->Arg(100)->Arg(400)->UseRealTime();
 
+// With the argument 1 the view is rendered afresh before each present (and
+// outside the timing), as in a full redraw: the server then reads pixels
+// that the rendering cores have just written.
 void BM_WindowPresent(benchmark::State &state) {
   if (!openWindow(state))
     return;
   picture4096();
   zoomAt(1, 2048, 2048);
   for (auto _ : state) {
+    if (state.range(0)) {
+      state.PauseTiming();
+      view->drawMain(false);
+      state.ResumeTiming();
+    }
     view->redraw();
     settle();
   }
 }
-BENCHMARK(BM_WindowPresent)->UseRealTime();
-
-// The same present of a view just rendered, as in a full redraw: the
-// server then reads pixels that the rendering cores still hold.
-void BM_WindowPresentRendered(benchmark::State &state) {
-  if (!openWindow(state))
-    return;
-  picture4096();
-  zoomAt(1, 2048, 2048);
-  for (auto _ : state) {
-    state.PauseTiming();
-    view->drawMain(false);
-    state.ResumeTiming();
-    view->redraw();
-    settle();
-  }
-}
-BENCHMARK(BM_WindowPresentRendered)->UseRealTime();
+BENCHMARK(BM_WindowPresent)->Arg(0)->Arg(1)->ArgName("rendered")->UseRealTime();
 
 void BM_WindowRoundTrip(benchmark::State &state) {
   if (!openWindow(state))
