@@ -84,11 +84,6 @@ public:
         p[c] = w[c >> 6] >> (c & 63) & 1;
     }
   }
-  // The block of cells c and c + 1 of rows r and r + 1, coded as the blocks
-  // are.
-  int block(int c, int r) const {
-    return (int)(chunk(r, c) & 3) | (int)(chunk(r + 1, c) & 3) << 2;
-  }
 
 private:
   // Byte i of spread[b] is bit i of b.
@@ -119,30 +114,35 @@ inline int countBits(uint64_t x) {
   return (int)((x * 0x0101010101010101ull) >> 56);
 }
 
-// Which of count block positions, whose cells begin at column c of rows r
-// to r + 2 and take two columns each, see a set cell among their six (any)
-// and which see only set cells (all). Position k is bit 2k: the bit of its
-// first cell, as the cells lie.
-void classify(const Cells &cells, int r, int c, int count,
-              std::vector<uint64_t> &any, std::vector<uint64_t> &all) {
-  const int n = (count + 31) / 32;
-  any.resize(n);
-  all.resize(n);
-  const uint64_t even = 0x5555555555555555ull;
-  for (int g = 0; g < n; g++) {
-    const uint64_t a = cells.chunk(r, c + 64 * g),
-                   b = cells.chunk(r + 1, c + 64 * g),
-                   d = cells.chunk(r + 2, c + 64 * g);
-    const uint64_t some = a | b | d, every = a & b & d;
-    any[g] = (some | some >> 1) & even;
-    all[g] = every & every >> 1 & even;
+// Up to 32 block positions whose cells begin at column c of rows r to
+// r + 2 and take two columns each: the cells of the three rows as bits from
+// column c on, and which positions see a set cell among their six (any) and
+// which see only set cells (all). Position k is bit 2k: the bit of its first
+// cell, as the cells lie. A block changes only its own cells, so the bits
+// taken here still hold for the others of the row while it is worked.
+struct Group {
+  uint64_t cells[3], any, all;
+
+  Group(const Cells &from, int r, int c, int count) {
+    for (int i = 0; i < 3; i++)
+      cells[i] = from.chunk(r + i, c);
+    const uint64_t even = 0x5555555555555555ull;
+    const uint64_t some = cells[0] | cells[1] | cells[2],
+                   every = cells[0] & cells[1] & cells[2];
+    any = (some | some >> 1) & even;
+    all = every & every >> 1 & even;
+    if (count < 32) {
+      const uint64_t keep = (1ull << 2 * count) - 1;
+      any &= keep;
+      all &= keep;
+    }
   }
-  if (count & 31) {
-    const uint64_t keep = (1ull << 2 * (count & 31)) - 1;
-    any[n - 1] &= keep;
-    all[n - 1] &= keep;
+  // The block at bit b with its top row `lower` rows down, coded as the
+  // blocks are.
+  int block(int b, int lower) const {
+    return (int)(cells[lower] >> b & 3) | (int)(cells[lower + 1] >> b & 3) << 2;
   }
-}
+};
 
 // Steps lanes of the generator, held in vectors of V, through words * 16
 // positions from their starting states: word w of lane l, at out[w * lanes
@@ -307,7 +307,6 @@ void watercolor(const Job &job) {
   // The generator is stepped here and put back at the end.
   int rs = Math::state();
   Batch batch;
-  std::vector<uint64_t> any, all;
   for (int pass = 0; pass < n; pass++) {
     q++;
     const int t = (int)u;
@@ -375,23 +374,23 @@ void watercolor(const Job &job) {
         __builtin_prefetch(p + x1 + std::max(hi + 2, 0), 1);
       }
       const int count = to - from + 1;
-      classify(cells, r, o + 2 * from, count, any, all);
       const uint64_t even = 0x5555555555555555ull;
       int fills = 0;
-      for (size_t g = 0; g < any.size(); g++) {
+      for (int g = 0; 32 * g < count; g++) {
+        const Group group(cells, r, o + 2 * from + 64 * g, count - 32 * g);
         const uint64_t draws =
             batch.draws(lane, ahead + from + 32 * (long long)g);
-        if (all[g]) {
+        if (group.all) {
           // Wholly set: no change, but the random fill still counts.
           seen = true;
-          fills += countBits(all[g] & draws & even);
+          fills += countBits(group.all & draws & even);
         }
         // The blocks on the shape's edge, in the order of the row.
-        for (uint64_t edge = any[g] & ~all[g]; edge; edge &= edge - 1) {
+        for (uint64_t edge = group.any & ~group.all; edge; edge &= edge - 1) {
           const int b = __builtin_ctzll(edge);
-          const int c = o + 2 * (from + 32 * (int)g + b / 2);
+          const int c = o + 2 * (from + 32 * g + b / 2);
           const int lower = (int)(draws >> (b + 1) & 1);
-          const int code = cells.block(c, r + lower);
+          const int code = group.block(b, lower);
           seen |= code != 0;
           // A block whose top-left cell is set then may fill at random.
           int next = grown_code[code];
