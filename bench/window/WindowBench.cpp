@@ -174,6 +174,49 @@ void BM_WindowRedraw(benchmark::State &state) {
 }
 BENCHMARK(BM_WindowRedraw)->Arg(25)->Arg(100)->Arg(400)->UseRealTime();
 
+// The parts of a full redraw: the view rendered into the back buffer
+// alone, and the back buffer presented alone (the X server's copy to the
+// screen and the wait for it), beside a round trip to the server that copies
+// nothing.
+void BM_WindowRenderView(benchmark::State &state) {
+  if (!openWindow(state))
+    return;
+  picture4096();
+  zoomAt(zoomArg(state), 2048, 2048);
+  for (auto _ : state)
+    view->drawMain(false);
+  view->drawMain(true);
+}
+BENCHMARK(BM_WindowRenderView)->Arg(25)->Arg(100)->Arg(400)->UseRealTime();
+
+// With the argument 1 the view is rendered afresh before each present (and
+// outside the timing), as in a full redraw: the server then reads pixels
+// that the rendering cores have just written.
+void BM_WindowPresent(benchmark::State &state) {
+  if (!openWindow(state))
+    return;
+  picture4096();
+  zoomAt(1, 2048, 2048);
+  for (auto _ : state) {
+    if (state.range(0)) {
+      state.PauseTiming();
+      view->drawMain(false);
+      state.ResumeTiming();
+    }
+    view->redraw();
+    settle();
+  }
+}
+BENCHMARK(BM_WindowPresent)->Arg(0)->Arg(1)->ArgName("rendered")->UseRealTime();
+
+void BM_WindowRoundTrip(benchmark::State &state) {
+  if (!openWindow(state))
+    return;
+  for (auto _ : state)
+    XSync(fl_display, False);
+}
+BENCHMARK(BM_WindowRoundTrip)->UseRealTime();
+
 // Hovering: the brush follows the pointer back and forth.
 void BM_WindowHover(benchmark::State &state) {
   if (!openWindow(state))

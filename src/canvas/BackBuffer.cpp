@@ -92,6 +92,7 @@ BackBuffer::BackBuffer()
 }
 
 BackBuffer::~BackBuffer() {
+  beginWrite();
   if (impl->use_shm) {
     XShmDetach(fl_display, &impl->shm);
     impl->image->data = nullptr;
@@ -107,15 +108,27 @@ BackBuffer::~BackBuffer() {
   delete impl;
 }
 
+void BackBuffer::beginWrite() {
+  if (!pending)
+    return;
+  // A reply that came meanwhile (the toolkit's, or a wait for the screen)
+  // may already tell that the server has handled the copy; otherwise a round
+  // trip does, for the server handles requests in order.
+  if ((long)(LastKnownRequestProcessed(fl_display) - put_request) < 0)
+    XSync(fl_display, False);
+  pending = false;
+}
+
 void BackBuffer::copy(int sx, int sy, int cw, int ch, int wx, int wy) {
   if (cw <= 0 || ch <= 0)
     return;
   if (impl->use_shm) {
+    // The server reads the shared pixels when it gets to the request: the
+    // next write waits for it (beginWrite), while the program goes on.
     XShmPutImage(fl_display, fl_window, fl_gc, impl->image, sx, sy, wx, wy, cw,
                  ch, False);
-    // The server reads the shared pixels when it gets to the request, and the
-    // next redraw writes them: wait, or a busy server shows a torn frame.
-    XSync(fl_display, False);
+    put_request = NextRequest(fl_display) - 1;
+    pending = true;
   } else if (impl->image) {
     XPutImage(fl_display, fl_window, fl_gc, impl->image, sx, sy, wx, wy, cw,
               ch);

@@ -75,17 +75,24 @@ void hover(View *view) {
   map->rectfill(x - 48, y - 48, x + 48, y + 48, 0);
   stroke->drawBrush(x, y, 255);
   stroke->size(x - 48, y - 48, x + 48, y + 48);
+  // The footprint lies within the square's own cells: their screen
+  // rectangle, with the margin of a one-cell brush, is all that changes.
+  // The stroke's rectangle then takes the margin of the largest brush, as
+  // a brush stroke's does.
+  stroke->makeBlitRect(stroke->x1, stroke->y1, stroke->x2, stroke->y2, view->ox,
+                       view->oy, 1, view->zoom);
+  const int fx = stroke->blitx, fy = stroke->blity;
+  const int fw = stroke->blitw, fh = stroke->blith;
   stroke->makeBlitRect(stroke->x1, stroke->y1, stroke->x2, stroke->y2, view->ox,
                        view->oy, 96, view->zoom);
-  int rx = stroke->blitx, ry = stroke->blity;
-  int rw = stroke->blitw, rh = stroke->blith;
+  int rx = fx, ry = fy, rw = fw, rh = fh;
   if (hover_shown)
     unite(&rx, &ry, &rw, &rh, hover_x, hover_y, hover_w, hover_h);
   hover_shown = true;
-  hover_x = stroke->blitx;
-  hover_y = stroke->blity;
-  hover_w = stroke->blitw;
-  hover_h = stroke->blith;
+  hover_x = fx;
+  hover_y = fy;
+  hover_w = fw;
+  hover_h = fh;
   if (previewPart(view, rx, ry, rw, rh))
     view->redrawRect(rx, ry, rw, rh);
   else

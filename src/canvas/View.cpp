@@ -2,6 +2,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+#include <FL/x.H>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,8 +28,13 @@ bool ignore_tool = false;
 int oldx1 = 0, oldy1 = 0;
 
 const float zoom_max = 64.0f;
-// Bands of rows the render is split into, a few per core.
+// Bands of rows the render is split into: at most this many, and about a
+// quarter of a megapixel each, for a worker costs tens of microseconds to
+// start and a band a little over a tenth of a millisecond to stretch.
 const int render_bands = 32;
+const long long band_pixels = 1 << 18;
+// At least this many when the bands go to the screen one by one.
+const long long present_bands = 8;
 const float zoom_min = 0.125f;
 
 bool toolActive() {
@@ -163,7 +169,7 @@ void View::toolRedrawOrMain() {
     drawMain(true);
 }
 
-void View::render(int sw, int sh) {
+void View::render(int sw, int sh, bool present) {
   Bitmap *bmp = Project::bmp;
   const int dw = (int)(zoom * sw);
   const int dh = (int)(zoom * sh);
@@ -172,6 +178,7 @@ void View::render(int sw, int sh) {
     overx = dw - w();
     overy = dh - h();
   }
+  buffer->beginWrite();
   // The stretch draws every column and row of the picture's dw x dh up to
   // the overhang; only the rest of the view is cleared.
   const int cover_w = std::min(w(), dw - std::max(overx, 0));
@@ -182,14 +189,29 @@ void View::render(int sw, int sh) {
   // band; what lies beyond the view is never shown.
   const int vw = std::min(w(), back_buffer->w),
             vh = std::min(h(), back_buffer->h);
-  Parallel::rows(0, render_bands - 1, (long long)vw * vh, [&](int b) {
+  const int count =
+      (int)std::clamp((long long)vw * vh / band_pixels,
+                      present ? present_bands : 1ll, (long long)render_bands);
+  auto stretch = [&](int b) {
     Bitmap *band = bands[b];
-    band->setClip(0, vh * b / render_bands, vw - 1,
-                  vh * (b + 1) / render_bands - 1);
+    band->setClip(0, vh * b / count, vw - 1, vh * (b + 1) / count - 1);
     if (band->clip_top <= band->clip_bottom)
       bmp->pointStretch(band, ox, oy, sw, sh, 0, 0, dw, dh, overx, overy,
                         swap_rb);
-  });
+  };
+  if (present) {
+    // Each band goes to the screen as soon as it and those above it are
+    // done: the server copies it while the cores stretch the next ones.
+    window()->make_current();
+    Parallel::rows(0, count - 1, stretch, [&](int b) {
+      const int top = vh * b / count, bottom = vh * (b + 1) / count;
+      buffer->copy(0, top, vw, bottom - top, x(), y() + top);
+      XFlush(fl_display);
+      return true;
+    });
+  } else {
+    Parallel::rows(0, count - 1, stretch);
+  }
   if (show_grid)
     drawGrid();
   clean_valid = false;
@@ -200,9 +222,24 @@ void View::drawMain(bool refresh) {
   Bitmap *bmp = Project::bmp;
   const int sw = std::min(bmp->w - ox, (int)(w() / zoom) + 2);
   const int sh = std::min(bmp->h - oy, (int)(h() / zoom) + 2);
-  render(sw, sh);
-  if (refresh)
-    refreshNow();
+  // A whole view to be copied is presented as it is rendered, unless the
+  // grid is drawn over it afterwards, or the window is double-buffered (its
+  // toolkit's buffer would show the old view again when the window is
+  // next flushed).
+  const bool present = refresh && (!toolActive() || ignore_tool) &&
+                       !show_grid && window() && window()->shown() &&
+                       window()->type() != FL_DOUBLE_WINDOW;
+  render(sw, sh, present);
+  if (!present) {
+    if (refresh)
+      refreshNow();
+    return;
+  }
+  ignore_tool = false;
+  if (Gui::getClone() && !panning)
+    drawCloneCursor();
+  // The rest of the window, as a refresh would.
+  Fl::flush();
 }
 
 bool View::drawMainRect(int rx, int ry, int rw, int rh) {
@@ -218,6 +255,7 @@ bool View::drawMainRect(int rx, int ry, int rw, int rh) {
     clean_valid = true;
     return false;
   }
+  buffer->beginWrite();
   // The cursor goes first: what is restored over part of it must not be
   // XORed again.
   if (cross_drawn) {
@@ -260,6 +298,7 @@ void View::drawCloneCursor() {
   }
   const int sx = (int)((px - ox) * zoom);
   const int sy = (int)((py - oy) * zoom);
+  buffer->beginWrite();
   // A cursor still in the back buffer is taken out first, so that it does
   // not stay behind where only part of the view is rendered again.
   if (cross_drawn)
@@ -382,7 +421,7 @@ void View::zoomOne() {
   zoom = 1;
   ox = oy = 0;
   const Bitmap *bmp = Project::bmp;
-  render(std::min(bmp->w, w() + 2), std::min(bmp->h, h() + 2));
+  render(std::min(bmp->w, w() + 2), std::min(bmp->h, h() + 2), false);
   refreshNow();
   Gui::checkZoom();
 }
@@ -461,6 +500,7 @@ void View::beginMove() {
   box_w = std::max(box_w, 1);
   box_h = std::max(box_h, 1);
 
+  buffer->beginWrite();
   clearView(back_buffer, vw, vh);
   clean_valid = false;
   cross_drawn = false;
@@ -496,6 +536,7 @@ void View::move() {
   }
   box_w = std::max(box_w, 1);
   box_h = std::max(box_h, 1);
+  buffer->beginWrite();
   back_buffer->xorRect(old_box_x, old_box_y, old_box_x + old_box_w,
                        old_box_y + old_box_h);
   back_buffer->xorRect(box_x, box_y, box_x + box_w, box_y + box_h);

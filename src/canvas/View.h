@@ -66,7 +66,8 @@ public:
   void drawCloneCursor();
 
 private:
-  void render(int sw, int sh);
+  // With present, the rows are copied to the window as they are done.
+  void render(int sw, int sh, bool present);
   void refreshNow();
   void toolRedrawOrMain();
   void computeFit();

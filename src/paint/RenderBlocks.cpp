@@ -1,4 +1,4 @@
-// The block passes of Coarse Airbrush, Chalk and Watercolor. Each pass looks
+// The block passes of Coarse Airbrush and Chalk. Each pass looks
 // at 2 x 2 blocks on a grid over the stroke's rectangle; a block whose cells
 // are all clear or all set stays as it is, so a pass visits only the tiles
 // (Coverage::Tiles) that are neither, and the seams between them. Blocks are
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "paint/BlockCells.h"
 #include "paint/Coverage.h"
 #include "raster/Map.h"
 #include "raster/Math.h"
@@ -18,13 +19,6 @@
 using Coverage::Tiles;
 
 namespace {
-// Cells of a 2 x 2 block as bits: a = 1 (top left), b = 2, c = 4, d = 8. The
-// tiles have reduced every cell to 0 or 1.
-inline int readBlock(const Map &map, int x, int y) {
-  const unsigned char *top = map.row[y], *bottom = map.row[y + 1];
-  return top[x] | top[x + 1] << 1 | bottom[x] << 2 | bottom[x + 1] << 3;
-}
-
 inline void writeBlock(Map &map, Tiles &tiles, int x, int y, int code,
                        int next) {
   const int cx[4] = {x, x + 1, x, x + 1}, cy[4] = {y, y, y + 1, y + 1};
@@ -38,19 +32,6 @@ inline void writeBlock(Map &map, Tiles &tiles, int x, int y, int code,
     else
       tiles.clear(cx[i], cy[i]);
   }
-}
-
-// Paints the cells of a block named by changed, in the order a, b, c, d.
-template <typename Paint>
-inline void paintBlock(int x, int y, int changed, Paint &paintCell) {
-  if (changed & 1)
-    paintCell(x, y);
-  if (changed & 2)
-    paintCell(x + 1, y);
-  if (changed & 4)
-    paintCell(x, y + 1);
-  if (changed & 8)
-    paintCell(x + 1, y + 1);
 }
 
 // One layer off the shape: a block with one empty cell keeps the cell
@@ -71,85 +52,6 @@ inline int peel(int code) {
   default:
     return 0;
   }
-}
-
-// Growth: a single cell spreads to its two neighbours in the block, two or
-// three cells fill it.
-inline int grow(int code) {
-  switch (code) {
-  case 0:
-  case 15:
-    return code;
-  case 1:
-    return 7;
-  case 2:
-    return 11;
-  case 4:
-    return 13;
-  case 8:
-    return 14;
-  default:
-    return 15;
-  }
-}
-
-// The draws of count block positions in a wholly set area from generator
-// state s: two numbers each, of which the second fills the block at random
-// when its low four bits are zero. Returns the state after them and, in
-// fills, how many did. Long runs are split among eight lanes that step side
-// by side; each lane is started with a jump of a power of two, which is one
-// table look-up.
-int drawSetRun(int s, int count, int *fills) {
-  typedef int v4 __attribute__((vector_size(16)));
-  typedef unsigned u4 __attribute__((vector_size(16)));
-  auto step = [](v4 v) {
-    u4 u = (u4)v;
-    u ^= u << 17;
-    v = (v4)u;
-    v ^= v >> 13;
-    u = (u4)v;
-    u ^= u << 5;
-    return (v4)u;
-  };
-  const int lanes = 8;
-  int n = 0;
-  while (count >= 4 * lanes) {
-    int chunk = 4;
-    while (chunk * 2 * lanes <= count)
-      chunk *= 2;
-    int start[lanes];
-    start[0] = s;
-    for (int l = 1; l < lanes; l++)
-      start[l] = Math::jump(start[l - 1], 2 * (unsigned long long)chunk);
-    v4 lo = {start[0], start[1], start[2], start[3]};
-    v4 hi = {start[4], start[5], start[6], start[7]};
-    v4 count_lo = {0, 0, 0, 0}, count_hi = {0, 0, 0, 0};
-    for (int i = 0; i < chunk; i++) {
-      lo = step(step(lo));
-      hi = step(step(hi));
-      // A true comparison is -1 in every bit.
-      count_lo -= (lo & 15) == 0;
-      count_hi -= (hi & 15) == 0;
-    }
-    for (int l = 0; l < 4; l++)
-      n += count_lo[l] + count_hi[l];
-    s = hi[3];
-    count -= lanes * chunk;
-  }
-  for (; count; count--) {
-    s = Math::next(Math::next(s));
-    n += (s & 15) == 0;
-  }
-  *fills = n;
-  return s;
-}
-
-// Two cells side by side, each 0 or 1, as one number: 0x0101 when both are
-// set.
-inline unsigned pair(const unsigned char *p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
 }
 
 // A tile column in the tile rows a and b: wholly clear, wholly set, or
@@ -267,14 +169,14 @@ void airbrush(const Job &job, bool grain) {
     for (int y = y1 + p; y < y2; y += 2) {
       const int a = tiles.row(y), b = tiles.row(y + 1);
       auto block = [&](int x) {
-        const int code = readBlock(map, x, y);
+        const int code = BlockCells::read(map, x, y);
         if (code)
           seen = true;
         const int keep = peel(code);
         if (keep == code)
           return;
         writeBlock(map, tiles, x, y, code, keep);
-        paintBlock(x, y, code & ~keep, peeled);
+        BlockCells::paint(x, y, code & ~keep, peeled);
       };
       Coverage::forEachNearOccupied(tiles, a, b, [&](int tx) {
         columnBlocks(
@@ -304,128 +206,5 @@ void airbrush(const Job &job, bool grain) {
     if (job.cancelled())
       return;
   }
-}
-
-// Watercolor: the shape painted solid, then grown outward in ragged rings,
-// each fainter than the last. Only cells that become set are painted. Every
-// block position draws two numbers, whether or not it can change: those of
-// positions passed over are skipped in one step before the next draw.
-void watercolor(const Job &job) {
-  Map &map = *job.map;
-  const int x1 = job.x1, y1 = job.y1, x2 = job.x2, y2 = job.y2;
-  for (int y = y1; y <= y2; y++) {
-    const unsigned char *p = map.row[y];
-    for (int x = Coverage::nextCovered(p, x1, x2); x <= x2;
-         x = Coverage::nextCovered(p, x + 1, x2))
-      job.paint(x, y, job.trans);
-  }
-
-  Tiles tiles(map, x1, y1, x2, y2);
-  // The generator is stepped here and put back at the end.
-  int rs = Math::state();
-  unsigned long long skipped = 0;
-  auto draw = [&]() {
-    if (skipped) {
-      rs = Math::jump(rs, skipped);
-      skipped = 0;
-    }
-    rs = Math::next(rs);
-    return rs;
-  };
-
-  const int n = 3 << job.edge;
-  const float step = (float)(255 - job.trans) / (float)(n / 2 + 1);
-  float u = (float)job.trans;
-  int q = 0;
-  bool seen = false;
-  for (int pass = 0; pass < n; pass++) {
-    q++;
-    const int t = (int)u;
-    auto grown = [&](int x, int y) { job.paint(x, y, t); };
-    for (int y = y1 + (q & 1); y < y2 - 1; y += 2) {
-      // The grid's column offset is taken at the start of each row; the
-      // block may sit one row lower, so its cells span rows y to y + 2.
-      const int xs = x1 + (q & 1);
-      const int positions = xs < x2 - 1 ? (x2 - 2 - xs) / 2 + 1 : 0;
-      int reached = 0;
-      auto reach = [&](int i) {
-        skipped += 2 * (unsigned long long)(i - reached);
-        reached = i + 1;
-      };
-      // Positions in a wholly set area stay set but may still fill at
-      // random, which shifts the grid of the rows after them: a run of them
-      // is drawn for when the next block of the row needs the generator.
-      int run_first = 0, run_count = 0;
-      auto endRun = [&]() {
-        if (!run_count)
-          return;
-        if (skipped) {
-          rs = Math::jump(rs, skipped);
-          skipped = 0;
-        }
-        int fills;
-        rs = drawSetRun(rs, run_count, &fills);
-        q -= fills;
-        seen = true;
-        run_count = 0;
-      };
-      auto uniform = [&](int from, int to, int state) {
-        if (state == CLEAR)
-          return;
-        const int i = (from - xs) / 2, count = (to - from) / 2 + 1;
-        if (run_count && i == run_first + run_count) {
-          run_count += count;
-          reached = i + count;
-          return;
-        }
-        endRun();
-        reach(i);
-        reached = i + count;
-        run_first = i;
-        run_count = count;
-      };
-      // The block, at row y or y + 1, lies in rows y to y + 2; when those
-      // six cells agree it cannot change.
-      auto block = [&](int x) {
-        const unsigned c0 = pair(map.row[y] + x), c1 = pair(map.row[y + 1] + x),
-                       c2 = pair(map.row[y + 2] + x);
-        if (!(c0 | c1 | c2))
-          return;
-        if ((c0 & c1 & c2) == 0x0101) {
-          uniform(x, x, SET);
-          return;
-        }
-        endRun();
-        reach((x - xs) / 2);
-        const int top = (draw() & 3) == 0 ? y + 1 : y;
-        const int code = readBlock(map, x, top);
-        if (code)
-          seen = true;
-        int next = grow(code);
-        if ((draw() & 15) == 0 && (next & 1)) {
-          next = 15;
-          q--;
-        }
-        writeBlock(map, tiles, x, top, code, next);
-        paintBlock(x, top, next & ~code, grown);
-      };
-      const int a = tiles.row(y), b = tiles.row(y + 2);
-      Coverage::forEachNearOccupied(tiles, a, b, [&](int tx) {
-        const int left = tiles.left(tx);
-        columnBlocks(map, tiles, tx, a, b, y, 3, left + ((left - xs) & 1),
-                     std::min(tiles.right(tx), x2 - 2), uniform, block);
-      });
-      endRun();
-      skipped += 2 * (unsigned long long)(positions - reached);
-    }
-    if (!seen)
-      break;
-    u += step;
-    if (u > 255)
-      break;
-    if (job.cancelled())
-      break;
-  }
-  Math::restore(Math::jump(rs, skipped));
 }
 } // namespace RenderModes

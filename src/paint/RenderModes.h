@@ -28,6 +28,9 @@ void antialiased(const Job &job);
 // Coarse Airbrush, and with grain Chalk.
 void airbrush(const Job &job, bool grain);
 void watercolor(const Job &job);
+// For tests: Watercolor steps the generator in the narrower vectors every
+// processor has, even where wider ones are available.
+void allowWideVectors(bool allow);
 void fineAirbrush(const Job &job);
 void gaussian(const Job &job);
 } // namespace RenderModes

@@ -1,8 +1,10 @@
 #include "raster/Bitmap.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "raster/Blend.h"
+#include "raster/BlendMix.h"
 #include "raster/Pixel.h"
 
 namespace {
@@ -89,6 +91,25 @@ void Bitmap::rect(int x1, int y1, int x2, int y2, int c, int t) {
 void Bitmap::rectfill(int x1, int y1, int x2, int y2, int c, int t) {
   if (!clipCorners(&x1, &y1, &x2, &y2))
     return;
+  // Normal, the mode of the brush previews, is mixed here without a call
+  // per pixel, eight pixels at a time where a row holds as many (below 1:1 a
+  // preview fills many rectangles of a pixel or two).
+  if (Blend::current_blend == Blend::trans && t >= 0 && t <= 255) {
+    unsigned char ts[8];
+    const bool wide = x2 - x1 >= 7;
+    if (wide)
+      std::memset(ts, t, sizeof ts);
+    for (int y = y1; y <= y2; y++) {
+      int *p = row[y];
+      int x = x1;
+      if (wide)
+        for (; x + 7 <= x2; x += 8)
+          blendMixRgba8(p + x, c, ts);
+      for (; x <= x2; x++)
+        p[x] = blendMixRgba(p[x], c, t);
+    }
+    return;
+  }
   for (int y = y1; y <= y2; y++) {
     int *p = row[y];
     for (int x = x1; x <= x2; x++)

@@ -10,39 +10,15 @@ int seed = 12345;
 
 // Every shift and xor of a step is linear over the bits (the arithmetic
 // shift copies the sign bit, and the sign of a ^ b is the xor of the signs),
-// so k steps are one 32 x 32 bit matrix. The matrices of 2^j steps are kept
-// as tables of the image of each nibble: applying one is eight look-ups.
+// so k steps are one 32 x 32 bit matrix, and a jump of 2^j steps is kept as
+// one Leap each.
 struct Jumps {
-  uint32_t table[64][8][16];
+  Math::Leap leap[64];
 
   Jumps() {
-    uint32_t col[32];
-    for (int b = 0; b < 32; b++)
-      col[b] = (uint32_t)Math::next((int)(1u << b));
-    for (int j = 0; j < 64; j++) {
-      for (int n = 0; n < 8; n++)
-        for (int v = 0; v < 16; v++) {
-          uint32_t s = 0;
-          for (int bit = 0; bit < 4; bit++)
-            if (v >> bit & 1)
-              s ^= col[4 * n + bit];
-          table[j][n][v] = s;
-        }
-      // Squaring: the next matrix maps each basis vector through this one
-      // twice.
-      uint32_t next[32];
-      for (int b = 0; b < 32; b++)
-        next[b] = apply(j, col[b]);
-      for (int b = 0; b < 32; b++)
-        col[b] = next[b];
-    }
-  }
-
-  uint32_t apply(int j, uint32_t s) const {
-    uint32_t r = 0;
-    for (int n = 0; n < 8; n++)
-      r ^= table[j][n][s >> (4 * n) & 15];
-    return r;
+    leap[0] = Math::Leap(1);
+    for (int j = 1; j < 64; j++)
+      leap[j] = Math::Leap::twice(leap[j - 1]);
   }
 };
 } // namespace
@@ -69,11 +45,40 @@ int jump(int s, unsigned long long n) {
     return s;
   }
   static const Jumps jumps;
-  uint32_t u = (uint32_t)s;
   for (int j = 0; n; j++, n >>= 1)
     if (n & 1)
-      u = jumps.apply(j, u);
-  return (int)u;
+      s = jumps.leap[j].apply(s);
+  return s;
+}
+
+namespace {
+// The table of a linear map given by the images of the 32 single bits.
+void fillTable(unsigned table[8][16], const unsigned col[32]) {
+  for (int n = 0; n < 8; n++)
+    for (int v = 0; v < 16; v++) {
+      unsigned s = 0;
+      for (int bit = 0; bit < 4; bit++)
+        if (v >> bit & 1)
+          s ^= col[4 * n + bit];
+      table[n][v] = s;
+    }
+}
+} // namespace
+
+Leap::Leap(unsigned long long n) {
+  unsigned col[32];
+  for (int b = 0; b < 32; b++)
+    col[b] = (unsigned)jump((int)(1u << b), n);
+  fillTable(table, col);
+}
+
+Leap Leap::twice(const Leap &l) {
+  unsigned col[32];
+  for (int b = 0; b < 32; b++)
+    col[b] = (unsigned)l.apply(l.apply((int)(1u << b)));
+  Leap r;
+  fillTable(r.table, col);
+  return r;
 }
 
 void skip(unsigned long long n) {

@@ -27,6 +27,26 @@ int jump(int s, unsigned long long n);
 // Advances the generator as n calls of rnd would.
 void skip(unsigned long long n);
 
+// A jump of a fixed number of draws, made once and applied to many states:
+// apply(s) is jump(s, n) in eight table look-ups.
+class Leap {
+public:
+  explicit Leap(unsigned long long n = 0);
+  int apply(int s) const {
+    const unsigned u = (unsigned)s;
+    unsigned r = 0;
+    for (int i = 0; i < 8; i++)
+      r ^= table[i][u >> (4 * i) & 15];
+    return (int)r;
+  }
+  // The leap of twice as many draws.
+  static Leap twice(const Leap &l);
+
+private:
+  // The image of each nibble value at each of the eight nibble positions.
+  unsigned table[8][16];
+};
+
 // In-place discrete Fourier transform of n complex values (n a power of
 // two) held as real and imaginary parts, with the kernel e^(-2 pi i jk / n)
 // and no scaling: radix 2, decimation in time. Each stage's twiddle factor

@@ -1,8 +1,11 @@
+// For the toolkit's record of whether a window has been exposed yet.
+#define FL_INTERNALS
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
+#include <FL/x.H>
 
 #include <vector>
 
@@ -232,6 +235,51 @@ TEST_F(ViewTest, RenderMatchesOneStretchOfTheWholeView) {
         for (int x = 0; x < view->w(); x++)
           ASSERT_EQ(view->back_buffer->row[y][x], want.row[y][x])
               << x << "," << y;
+    }
+  Parallel::setThreads(0);
+}
+
+// A whole redraw goes to the screen band by band as the bands are done:
+// every row of the view arrives, at every band count.
+TEST_F(ViewTest, AWholeRedrawReachesTheScreen) {
+  Project::newImage(900, 700);
+  Bitmap *b = Project::bmp;
+  TestRandom r(5);
+  for (int y = b->clip_top; y <= b->clip_bottom; y++)
+    for (int x = b->clip_left; x <= b->clip_right; x++)
+      b->row[y][x] = (int)(r.next() | 0xff000000);
+  Fl_Window shown(0, 0, 600, 500);
+  View *v = new View(&shown, 0, 0, 600, 500, "View");
+  shown.end();
+  shown.show();
+  while (!shown.visible() || Fl_X::i(&shown)->wait_for_expose)
+    Fl::wait(0.05);
+  if (!v->swap_rb)
+    GTEST_SKIP() << "the screen's layout is not the buffer's";
+  for (float zoom : {0.5f, 1.0f})
+    for (int threads : {1, 8}) {
+      SCOPED_TRACE(testing::Message()
+                   << "zoom " << zoom << ", " << threads << " threads");
+      Parallel::setThreads(threads);
+      v->zoom = zoom;
+      v->ox = v->oy = zoom < 1 ? 0 : 100;
+      v->drawMain(true);
+      XSync(fl_display, False);
+      XImage *img = XGetImage(fl_display, fl_xid(&shown), 0, 0, v->w(), v->h(),
+                              AllPlanes, ZPixmap);
+      ASSERT_NE(img, nullptr);
+      int wrong = 0, first_x = -1, first_y = -1;
+      for (int y = 0; y < v->h(); y++)
+        for (int x = 0; x < v->w(); x++)
+          if ((int)(XGetPixel(img, x, y) & 0xffffff) !=
+              (v->back_buffer->row[y][x] & 0xffffff)) {
+            if (!wrong++) {
+              first_x = x;
+              first_y = y;
+            }
+          }
+      XDestroyImage(img);
+      EXPECT_EQ(wrong, 0) << "first at " << first_x << "," << first_y;
     }
   Parallel::setThreads(0);
 }

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "TestUtil.h"
+#include "raster/Blend.h"
 #include "raster/Pixel.h"
 
 namespace {
@@ -137,6 +139,31 @@ TEST_F(BitmapDrawTest, RectfillIsClippedInEitherOrder) {
   Canvas d;
   d.bmp.rectfill(15, 15, 19, 19, white, 0);
   EXPECT_TRUE(d.changed().empty());
+}
+
+// Normal mixes eight pixels at a time: every width, offset and
+// transparency gives what mixing each pixel on its own does.
+TEST_F(BitmapDrawTest, NormalRectfillMatchesThePixelByPixelMix) {
+  TestRandom r(11);
+  Bitmap b(48, 3);
+  for (int t : {0, 1, 77, 128, 254, 255})
+    for (int x1 : {0, 3})
+      for (int w = 1; w <= 19; w++) {
+        for (int y = 0; y < b.h; y++)
+          for (int x = 0; x < b.w; x++)
+            b.row[y][x] = r.pixel();
+        const std::vector<int> before(b.data, b.data + b.w * b.h);
+        const int c = r.pixel();
+        b.rectfill(x1, 1, x1 + w - 1, 1, c, t);
+        for (int y = 0; y < b.h; y++)
+          for (int x = 0; x < b.w; x++) {
+            const int old = before[y * b.w + x];
+            const bool inside = y == 1 && x >= x1 && x < x1 + w;
+            ASSERT_EQ(b.row[y][x], inside ? Blend::trans(old, c, t) : old)
+                << "t " << t << ", columns " << x1 << " to " << x1 + w - 1
+                << ", at " << x << "," << y;
+          }
+      }
 }
 
 TEST_F(BitmapDrawTest, RawSetpixelIgnoresClipAndBlend) {

@@ -11,6 +11,7 @@
 #include "RenderReference.h"
 #include "TestUtil.h"
 #include "paint/Render.h"
+#include "paint/RenderModes.h"
 #include "raster/Math.h"
 
 namespace {
@@ -198,6 +199,16 @@ protected:
       break;
     }
     const std::vector<int> expected(b->data, b->data + (size_t)b->w * b->h);
+    // The block passes leave every cell of the rectangle at its lowest bit,
+    // read or not.
+    const bool blocks = mode == Render::COARSE || mode == Render::CHALK ||
+                        mode == Render::WATERCOLOR;
+    std::vector<unsigned char> expected_cells(
+        map()->data, map()->data + (size_t)map()->w * map()->h);
+    if (blocks)
+      for (int y = r.y1; y <= r.y2; y++)
+        for (int x = r.x1; x <= r.x2; x++)
+          expected_cells[(size_t)y * map()->w + x] &= 1;
 
     std::copy(before.begin(), before.end(), b->data);
     std::copy(cells.begin(), cells.end(), map()->data);
@@ -217,6 +228,12 @@ protected:
                << rgba(b->data[i]) << ", expected " << rgba(expected[i]);
       }
     }
+    for (size_t i = 0; i < expected_cells.size(); i++)
+      if (map()->data[i] != expected_cells[i]) {
+        FAIL() << "coverage differs first at " << i % map()->w << ","
+               << i / map()->w << ": " << (int)map()->data[i] << ", expected "
+               << (int)expected_cells[i];
+      }
     EXPECT_EQ(Math::rnd(), rng());
     // Every scene paints something in every mode.
     EXPECT_GT(changed, 0);
@@ -248,4 +265,18 @@ TEST_F(RenderMatchTest, SoftestEdgeMatchesThePlainLoops) {
       if (HasFatalFailure())
         return;
     }
+}
+
+// Watercolor's draws are made in the vectors of every processor where the
+// wider ones are missing.
+TEST_F(RenderMatchTest, WatercolorMatchesInNarrowVectors) {
+  RenderModes::allowWideVectors(false);
+  int k = 0;
+  for (int i : {0, 1, 4})
+    for (int edge : {3, 7}) {
+      check(scenes[i], Render::WATERCOLOR, edge, settings[k++ % 4]);
+      if (HasFatalFailure())
+        break;
+    }
+  RenderModes::allowWideVectors(true);
 }
