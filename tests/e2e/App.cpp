@@ -3,8 +3,10 @@
 
 #include "App.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <png.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -219,6 +221,27 @@ void App::keyDown(const char *keysym) {
 void App::keyUp(const char *keysym) {
   const KeyCode code = XKeysymToKeycode(dpy, XStringToKeysym(keysym));
   XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+  flush();
+}
+
+void App::type(const std::string &text) {
+  const KeyCode shift = XKeysymToKeycode(dpy, XK_Shift_L);
+  for (const char c : text) {
+    // Printable ASCII characters are their own keysyms.
+    const KeySym sym = (KeySym)(unsigned char)c;
+    const KeyCode code = XKeysymToKeycode(dpy, sym);
+    if (!code)
+      continue;
+    const bool shifted = XkbKeycodeToKeysym(dpy, code, 0, 0) != sym;
+    if (shifted)
+      XTestFakeKeyEvent(dpy, shift, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    if (shifted)
+      XTestFakeKeyEvent(dpy, shift, False, CurrentTime);
+    XSync(dpy, False);
+    pause(0.003);
+  }
   flush();
 }
 

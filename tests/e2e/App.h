@@ -33,6 +33,7 @@ public:
   // Waits for the program to exit and returns its status (-1 on timeout).
   int wait(double seconds = 10);
   Window window() const { return win; }
+  int processId() const { return pid; }
 
   void moveTo(int x, int y);
   void press(int button);
@@ -43,6 +44,9 @@ public:
   void key(const char *keysym, const std::vector<const char *> &mods = {});
   void keyDown(const char *keysym);
   void keyUp(const char *keysym);
+  // Types printable ASCII text at typing speed rather than one key a
+  // screenshot: Shift is held for the characters on a key's shifted level.
+  void type(const std::string &text);
   void resize(int w, int h);
   // Drops text on the window at (x, y) through the XDND protocol, as a file
   // manager does; returns whether the program took it.
