@@ -245,6 +245,17 @@ void App::type(const std::string &text) {
   flush();
 }
 
+void App::tap(const char *keysym, int times) {
+  const KeyCode code = XKeysymToKeycode(dpy, XStringToKeysym(keysym));
+  for (int i = 0; i < times; i++) {
+    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    XSync(dpy, False);
+    pause(0.003);
+  }
+  flush();
+}
+
 void App::key(const char *keysym, const std::vector<const char *> &mods) {
   for (const char *m : mods)
     keyDown(m);

@@ -47,6 +47,8 @@ public:
   // Types printable ASCII text at typing speed rather than one key a
   // screenshot: Shift is held for the characters on a key's shifted level.
   void type(const std::string &text);
+  // Presses and releases a key a number of times at typing speed.
+  void tap(const char *keysym, int times = 1);
   void resize(int w, int h);
   // Drops text on the window at (x, y) through the XDND protocol, as a file
   // manager does; returns whether the program took it.

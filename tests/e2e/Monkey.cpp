@@ -23,14 +23,14 @@ Monkey::Monkey(App &app, Windows &windows, unsigned seed,
       heavy(heavy) {}
 
 void Monkey::openMenu(const char *letter, const std::vector<int> &path) {
+  // The menu takes the keys that follow in order, however fast.
   app.key(letter, {"Alt_L"});
   for (size_t level = 0; level < path.size(); level++) {
     if (level > 0)
-      app.key("Right");
-    for (int i = level > 0 ? 1 : 0; i <= path[level]; i++)
-      app.key("Down");
+      app.tap("Right");
+    app.tap("Down", path[level] + (level > 0 ? 0 : 1));
   }
-  app.key("Return");
+  app.tap("Return");
 }
 
 void Monkey::typeInto(int x, int y, const std::string &text) {
@@ -157,8 +157,8 @@ bool Monkey::drive(const Dialog &d, const Plan &p, double wait) {
   }
   int dx, dy;
   windows.offset(w, app.window(), &dx, &dy);
-  const Shot s = windows.shot(w);
-  const int dw = s.w > 0 ? s.w : 256, dh = s.h > 0 ? s.h : 100;
+  int dw = 256, dh = 100;
+  windows.size(w, &dw, &dh);
   for (const Act &a : p.acts) {
     const Field &f = d.fields[a.field];
     switch (f.kind) {
@@ -176,9 +176,8 @@ bool Monkey::drive(const Dialog &d, const Plan &p, double wait) {
       break;
     case Field::CHOICE:
       app.click(dx + f.x, dy + f.y + 12);
-      for (int i = 0; i < std::abs(a.moves); i++)
-        app.key(a.moves > 0 ? "Down" : "Up");
-      app.key(a.moves == 0 ? "Escape" : "Return");
+      app.tap(a.moves > 0 ? "Down" : "Up", std::abs(a.moves));
+      app.tap(a.moves == 0 ? "Escape" : "Return");
       break;
     }
   }
@@ -361,8 +360,9 @@ void Monkey::recover() {
         if (t.title == title) {
           int dx, dy;
           windows.offset(t.id, app.window(), &dx, &dy);
-          const Shot d = windows.shot(t.id);
-          app.click(dx + d.w - 40, dy + d.h - 20);
+          int dw = 256, dh = 100;
+          windows.size(t.id, &dw, &dh);
+          app.click(dx + dw - 40, dy + dh - 20);
           done = true;
         }
       for (const char *title : choosers)

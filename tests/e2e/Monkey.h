@@ -85,6 +85,12 @@ private:
   int canvasX() { return pick(160, W - 113); }
   int canvasY() { return pick(64, H - 65); }
   void pointerOffCanvas() { app.moveTo(50, H - 12); }
+  // The canvas takes the keyboard when the pointer enters it, from a text
+  // field that would keep keys such as Ctrl+Z and Ctrl+E for itself.
+  void focusCanvas() {
+    pointerOffCanvas();
+    app.moveTo(canvasX(), canvasY());
+  }
 
   void openMenu(const char *letter, const std::vector<int> &path);
   void typeInto(int x, int y, const std::string &text);

@@ -231,7 +231,7 @@ std::string Monkey::paletteStep() {
 
 std::string Monkey::editorStep() {
   if (chance(0.5)) {
-    app.moveTo(canvasX(), canvasY());
+    focusCanvas();
     app.key("e", {"Control_L"});
   } else {
     app.moveTo(canvasX(), canvasY());
@@ -443,15 +443,15 @@ std::string Monkey::fileStep() {
   int cx, cy;
   windows.offset(c, app.window(), &cx, &cy);
   sleepFor(0.2);
-  // The list's first entries: a click previews a picture or palette.
+  // The list's first files: a click previews a picture or palette. The
+  // entry above them is the parent folder, which the monkey never enters.
   for (int i = 0; i < previews; i++)
-    app.click(cx + 60, cy + 74 + 19 * pick(0, 5));
+    app.click(cx + 60, cy + 74 + 19 * pick(1, 5));
   if (filter >= 0) {
     app.click(cx + 150, cy + 20);
-    app.key("Home");
-    for (int i = 0; i < filter; i++)
-      app.key("Down");
-    app.key("Return");
+    app.tap("Home");
+    app.tap("Down", filter);
+    app.tap("Return");
     log += " filter " + std::to_string(filter);
   }
   if (cancel) {
@@ -708,12 +708,10 @@ std::string Monkey::undoCheck() {
   // cancelled before its first row.
   if (view(after) == view(before))
     return log + ", not checked (nothing changed)";
-  // The canvas takes the keyboard when the pointer enters it, from a text
-  // field that would take Ctrl+Z as its own undo.
-  app.moveTo(view_x + 8, view_y + 8);
+  focusCanvas();
   app.key("z", {"Control_L"});
   const bool undo_shown = canvas(&undone);
-  app.moveTo(view_x + 8, view_y + 8);
+  focusCanvas();
   app.key("z", {"Control_L", "Shift_L"});
   const bool redo_shown = canvas(&redone);
   cw = ch = 0;
@@ -734,9 +732,10 @@ std::string Monkey::undoCheck() {
 
 std::string Monkey::step(int index) {
   rng.seed(seed * 2654435761u + (unsigned)index * 40503u + 17u);
-  const Shot s = app.shot();
-  W = s.w > 0 ? s.w : 800;
-  H = s.h > 0 ? s.h : 600;
+  if (!windows.size(app.window(), &W, &H)) {
+    W = 800;
+    H = 600;
+  }
   std::string log;
   if (bw * bh > area / 2 && chance(0.35)) {
     log = reset();

@@ -151,8 +151,11 @@ void run(unsigned seed, int max_steps, double seconds, bool heavy) {
       recent.erase(recent.begin());
     steps++;
     // Every few steps, and after the last: the program answers.
+    const double asked = now();
     const bool answers =
         steps % 8 != 0 || steps == max_steps || monkey.idle(60);
+    if (std::getenv("PELMORA_ROBUSTNESS_LOG") && steps % 8 == 0)
+      std::printf("answered in %.1f s\n", now() - asked);
     if (!app.running() || !answers || !monkey.fault().empty()) {
       app.shot().save("robustness-" + std::to_string(seed));
       // Time to look at the program, with a debugger for instance.

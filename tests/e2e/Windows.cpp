@@ -67,6 +67,15 @@ std::vector<Windows::Top> Windows::tops() {
   return found;
 }
 
+bool Windows::size(Window w, int *width, int *height) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(dpy, w, &a))
+    return false;
+  *width = a.width;
+  *height = a.height;
+  return true;
+}
+
 void Windows::offset(Window w, Window to, int *x, int *y) {
   Window child;
   XTranslateCoordinates(dpy, w, to, 0, 0, x, y, &child);

@@ -31,6 +31,8 @@ public:
     bool override_redirect; // menus and tooltips
   };
   std::vector<Top> tops();
+  // The size of w; false when it is gone.
+  bool size(Window w, int *width, int *height);
   // Position of w relative to the window `to`.
   void offset(Window w, Window to, int *x, int *y);
   void requestClose(Window w);
