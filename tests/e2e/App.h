@@ -53,6 +53,9 @@ public:
   // Drops text on the window at (x, y) through the XDND protocol, as a file
   // manager does; returns whether the program took it.
   bool drop(int x, int y, const std::string &text);
+  // Waits until the program has handled every event sent to it before, such
+  // as the repaint a closed dialog leaves to do; false on a timeout.
+  bool roundTrip(double seconds = 10);
 
   Shot shot();
   // Polls screenshots until pred holds or the time runs out; returns the
@@ -66,6 +69,8 @@ public:
   // window that keeps changing all the time fails the test, unless strict
   // is off (the random-input run, whose program may be busy for long).
   Shot settle(double seconds = 10);
+  // The same, never failing: settled tells whether the window stood still.
+  Shot settle(double seconds, bool *settled);
   bool strict = true;
 
   // Where the canvas shows bitmap pixel (0, 0) at 1:1 with origin 0, found

@@ -395,7 +395,8 @@ bool Monkey::idle(double seconds) {
     windows.requestClose(app.window());
     if (Window q = windows.waitFor("Quit", 1)) {
       windows.requestClose(q);
-      return windows.waitGone("Quit", 10);
+      // The window the question covered is repainted too.
+      return windows.waitGone("Quit", 10) && app.roundTrip(10);
     }
     if (!app.running())
       return false;

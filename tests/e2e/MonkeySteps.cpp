@@ -678,8 +678,11 @@ std::string Monkey::undoCheck() {
     app.key("Escape");
     if (!idle(60))
       return false;
-    *s = app.settle(2);
-    return s->w == W && s->h == H;
+    bool settled;
+    *s = app.settle(10, &settled);
+    if (!settled && wrong.empty())
+      wrong = "the window kept changing for 10 s while the program was idle";
+    return settled && s->w == W && s->h == H;
   };
   Shot before, after, undone, redone;
   if (!canvas(&before))

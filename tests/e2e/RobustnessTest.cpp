@@ -28,7 +28,9 @@
 // failed joins the list. The long run, disabled in the suite, takes its time
 // from PELMORA_ROBUSTNESS_SECONDS (default 40 s) and its seed from the clock
 // or PELMORA_ROBUSTNESS_SEED, prints the seed for a replay, and also tries
-// the slow extremes. PELMORA_ROBUSTNESS_LOG prints every step as it goes.
+// the slow extremes; with PELMORA_ROBUSTNESS_STEPS it runs that many steps
+// of the suite's kind instead, so that a seed it fails joins the list as it
+// is. PELMORA_ROBUSTNESS_LOG prints every step as it goes.
 namespace {
 namespace fs = std::filesystem;
 
@@ -206,10 +208,14 @@ INSTANTIATE_TEST_SUITE_P(Seeds, Robustness, testing::ValuesIn(seeds),
 
 TEST(RobustnessLong, DISABLED_TimeSeeded) {
   const unsigned seed = envSeed();
-  const double seconds = envSeconds();
-  std::printf("robustness seed %u, %.0f s (replay with "
+  const char *steps = std::getenv("PELMORA_ROBUSTNESS_STEPS");
+  const double seconds = steps ? 1e9 : envSeconds();
+  std::printf("robustness seed %u, %s (replay with "
               "PELMORA_ROBUSTNESS_SEED=%u)\n",
-              seed, seconds, seed);
+              seed, steps ? "the suite's steps" : "time-limited", seed);
   std::fflush(stdout);
-  run(seed, INT_MAX, seconds, true);
+  if (steps)
+    run(seed, std::atoi(steps), seconds, false);
+  else
+    run(seed, INT_MAX, seconds, true);
 }
