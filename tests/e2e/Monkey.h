@@ -13,7 +13,8 @@
 // and invalid numbers, empty fields, OK, Cancel, Esc and the close box, the
 // palette editor, the file choosers, and keys, clicks and a held Esc while
 // effects, transforms and renders run. Now and then it checks that undo and
-// redo of an edit give back exactly the pictures before and after it.
+// redo of an edit give back exactly the pictures before and after it, and
+// that a picture saved and opened again is the picture saved.
 //
 // Each step draws its choices from a generator seeded by the run's seed and
 // the step's number, never from what the program showed, so a seed replays
@@ -118,6 +119,12 @@ private:
   std::string newImage();
   std::string reset();
   std::string undoCheck();
+  std::string fileCheck();
+  // The window once the program is idle, the pointer away from the canvas
+  // and the current tool's marks gone; false when it stays busy.
+  bool canvas(Shot *s);
+  // The canvas's part of a screenshot.
+  std::vector<unsigned> view(const Shot &s) const;
 
   // Upper bounds after a command that makes a picture of at most w x h;
   // false (bounds kept) when that could pass the area.

@@ -662,6 +662,87 @@ std::string Monkey::panelStep(int kind) {
   }
 }
 
+bool Monkey::canvas(Shot *s) {
+  pointerOffCanvas();
+  app.key("Escape");
+  if (!idle(60))
+    return false;
+  bool settled;
+  *s = app.settle(10, &settled);
+  if (!settled && wrong.empty())
+    wrong = "the window kept changing for 10 s while the program was idle";
+  return settled && s->w == W && s->h == H;
+}
+
+std::vector<unsigned> Monkey::view(const Shot &s) const {
+  return region(s, 160, 64, W - 272, H - 128);
+}
+
+std::string Monkey::fileCheck() {
+  // Targa keeps every channel as it is: the picture opened again is the
+  // picture saved. The file is new, so that a save that made none shows.
+  const std::string name = dir + "/check.tga";
+  std::remove(name.c_str());
+  recover();
+  app.click(40 + 12, 32 + 12); // "Actual Size"
+  Shot before, loaded;
+  if (!canvas(&before))
+    return "file check, not checked (busy)";
+  app.moveTo(canvasX(), canvasY());
+  openMenu("f", {2});
+  Window c = windows.waitFor("Save Image", 10);
+  if (!c) {
+    wrong = "file check: no Save Image chooser while the program was idle";
+    return "file check";
+  }
+  int cx, cy;
+  windows.offset(c, app.window(), &cx, &cy);
+  sleepFor(0.2);
+  app.click(cx + 150, cy + 20);
+  app.tap("Home");
+  app.tap("Down", 3);
+  app.tap("Return");
+  typeName(cx, cy, "check");
+  app.key("Return");
+  if (!idle(60))
+    return "file check, not checked (busy)";
+  if (FILE *f = std::fopen(name.c_str(), "rb")) {
+    std::fclose(f);
+  } else {
+    wrong = "file check: saving as Targa made no file";
+    return "file check";
+  }
+  saved_w = std::max(saved_w, bw);
+  saved_h = std::max(saved_h, bh);
+  app.moveTo(canvasX(), canvasY());
+  openMenu("f", {1});
+  c = windows.waitFor("Load Image", 10);
+  if (!c) {
+    wrong = "file check: no Load Image chooser while the program was idle";
+    return "file check";
+  }
+  windows.offset(c, app.window(), &cx, &cy);
+  typeName(cx, cy, "check.tga");
+  app.key("Return");
+  // Opening empties the history: only the picture saved is held.
+  if (cw && ch) {
+    bw = cw;
+    bh = ch;
+  }
+  if (!idle(60))
+    return "file check, not checked (busy)";
+  app.click(40 + 12, 32 + 12);
+  if (!canvas(&loaded))
+    return "file check, not checked (busy)";
+  if (view(loaded) != view(before)) {
+    wrong = "file check: the picture opened again is not the one saved "
+            "(screenshots file-check-saved, -opened)";
+    before.save("file-check-saved");
+    loaded.save("file-check-opened");
+  }
+  return "file check";
+}
+
 std::string Monkey::undoCheck() {
   // The edits that always store an undo step when they run; a message
   // (not available, too large, out of memory) means one may not have.
@@ -671,19 +752,6 @@ std::string Monkey::undoCheck() {
   const int clear = pick(0, 3);
   recover();
   app.click(40 + 12, 32 + 12); // "Actual Size"
-  // The canvas once the program is idle, the pointer away from it and the
-  // current tool's marks gone.
-  auto canvas = [&](Shot *s) {
-    pointerOffCanvas();
-    app.key("Escape");
-    if (!idle(60))
-      return false;
-    bool settled;
-    *s = app.settle(10, &settled);
-    if (!settled && wrong.empty())
-      wrong = "the window kept changing for 10 s while the program was idle";
-    return settled && s->w == W && s->h == H;
-  };
   Shot before, after, undone, redone;
   if (!canvas(&before))
     return "undo check, not checked (busy)";
@@ -703,9 +771,6 @@ std::string Monkey::undoCheck() {
     return log + ", not checked";
   if (!canvas(&after))
     return log + ", not checked (busy)";
-  auto view = [&](const Shot &s) {
-    return region(s, 160, 64, W - 272, H - 128);
-  };
   // An edit refused with a message (not available, too large, out of
   // memory) changes nothing and may store no undo step; so may one
   // cancelled before its first row.
@@ -769,8 +834,10 @@ std::string Monkey::step(int index) {
       log = toolStep();
     else if (r < 96)
       log = fileStep();
-    else
+    else if (r < 98)
       log = undoCheck();
+    else
+      log = fileCheck();
   }
   recover();
   return log;
