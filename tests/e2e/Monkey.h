@@ -109,6 +109,7 @@ private:
   void answerSaving();
 
   std::string canvasStep(int kind);
+  std::string heldDrag(int x1, int y1, int x2, int y2);
   std::string panelStep(int kind);
   std::string imageMenu(int item, bool ok_only);
   std::string fxMenu(int item, bool ok_only);

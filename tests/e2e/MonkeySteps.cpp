@@ -548,6 +548,66 @@ std::string Monkey::reset() {
   return std::string("reset to ") + start_pictures[picture].name;
 }
 
+std::string Monkey::heldDrag(int x1, int y1, int x2, int y2) {
+  // Keys, the wheel and the other buttons while the button is down: undo
+  // and redo under a stroke or a shift, a zoom or a scroll under a drag.
+  std::string log = " with";
+  const int steps = pick(2, 10);
+  app.moveTo(x1, y1);
+  app.press(1);
+  for (int i = 1; i <= steps; i++) {
+    app.moveTo(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
+    if (!chance(0.4))
+      continue;
+    switch (pick(0, 8)) {
+    case 0:
+      app.key("z", {"Control_L"});
+      log += " ^Z";
+      break;
+    case 1:
+      app.key("z", {"Control_L", "Shift_L"});
+      log += " ^+Z";
+      break;
+    case 2:
+      app.key("Escape");
+      log += " Esc";
+      break;
+    case 3: {
+      static const char *const arrows[] = {"Left", "Right", "Up", "Down"};
+      const char *a = arrows[pick(0, 3)];
+      app.key(a);
+      log += std::string(" ") + a;
+      break;
+    }
+    case 4:
+    case 5: {
+      const int clicks = chance(0.5) ? 1 : -1;
+      app.wheel(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps, clicks);
+      log += " wheel " + std::to_string(clicks);
+      break;
+    }
+    case 6: {
+      const int button = chance(0.5) ? 2 : 3;
+      app.press(button);
+      app.release(button);
+      log += " button " + std::to_string(button);
+      break;
+    }
+    case 7:
+      app.key("e", {"Control_L"});
+      log += " ^E";
+      break;
+    default:
+      app.key("Return");
+      log += " Return";
+      break;
+    }
+  }
+  app.release(1);
+  cw = ch = 0;
+  return log + meddle(false);
+}
+
 std::string Monkey::canvasStep(int kind) {
   const int vx = canvasX(), vy = canvasY();
   char log[128];
@@ -558,8 +618,10 @@ std::string Monkey::canvasStep(int kind) {
     return log;
   case 1: {
     const int x2 = pick(100, W), y2 = pick(30, H);
-    app.drag(vx, vy, x2, y2, 1, pick(1, 12));
     std::snprintf(log, sizeof(log), "drag %d %d %d %d", vx, vy, x2, y2);
+    if (chance(0.3))
+      return log + heldDrag(vx, vy, x2, y2);
+    app.drag(vx, vy, x2, y2, 1, pick(1, 12));
     // The stroke renders on release.
     return log + meddle(false);
   }
