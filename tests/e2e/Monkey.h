@@ -124,6 +124,9 @@ private:
   // The window once the program is idle, the pointer away from the canvas
   // and the current tool's marks gone; false when it stays busy.
   bool canvas(Shot *s);
+  // Shows the picture at 1:1 from its top-left corner, once the program is
+  // idle; false when it stays busy.
+  bool actualSize();
   // The canvas's part of a screenshot.
   std::vector<unsigned> view(const Shot &s) const;
 

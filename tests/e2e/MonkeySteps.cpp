@@ -724,6 +724,14 @@ std::string Monkey::panelStep(int kind) {
   }
 }
 
+bool Monkey::actualSize() {
+  // A click while the program is busy would be dropped.
+  if (!idle(60))
+    return false;
+  app.click(40 + 12, 32 + 12); // "Actual Size"
+  return true;
+}
+
 bool Monkey::canvas(Shot *s) {
   pointerOffCanvas();
   app.key("Escape");
@@ -745,10 +753,8 @@ std::string Monkey::fileCheck() {
   // picture saved. The file is new, so that a save that made none shows.
   const std::string name = dir + "/check.tga";
   std::remove(name.c_str());
-  recover();
-  app.click(40 + 12, 32 + 12); // "Actual Size"
   Shot before, loaded;
-  if (!canvas(&before))
+  if (!actualSize() || !canvas(&before))
     return "file check, not checked (busy)";
   app.moveTo(canvasX(), canvasY());
   openMenu("f", {2});
@@ -791,10 +797,7 @@ std::string Monkey::fileCheck() {
     bw = cw;
     bh = ch;
   }
-  if (!idle(60))
-    return "file check, not checked (busy)";
-  app.click(40 + 12, 32 + 12);
-  if (!canvas(&loaded))
+  if (!actualSize() || !canvas(&loaded))
     return "file check, not checked (busy)";
   if (view(loaded) != view(before)) {
     wrong = "file check: the picture opened again is not the one saved "
@@ -812,10 +815,8 @@ std::string Monkey::undoCheck() {
   const int fx = pick(0, fx_items - 3);
   const int image = pick(0, 4);
   const int clear = pick(0, 3);
-  recover();
-  app.click(40 + 12, 32 + 12); // "Actual Size"
   Shot before, after, undone, redone;
-  if (!canvas(&before))
+  if (!actualSize() || !canvas(&before))
     return "undo check, not checked (busy)";
   std::string log;
   if (op < 3) {
