@@ -110,6 +110,7 @@ private:
 
   std::string canvasStep(int kind);
   std::string heldDrag(int x1, int y1, int x2, int y2);
+  std::string drop(int x, int y);
   std::string panelStep(int kind);
   std::string imageMenu(int item, bool ok_only);
   std::string fxMenu(int item, bool ok_only);

@@ -608,14 +608,77 @@ std::string Monkey::heldDrag(int x1, int y1, int x2, int y2) {
   return log + meddle(false);
 }
 
+std::string Monkey::drop(int x, int y) {
+  // Names as file managers and other programs drop them: paths, file://
+  // URIs with escapes and line breaks, and names of what is no picture.
+  const int which = pick(0, 9);
+  const int picture = pick(0, 2);
+  const std::string start = dir + "/" + start_pictures[picture].name;
+  std::string text;
+  switch (which) {
+  case 0:
+    text = start;
+    break;
+  case 1:
+    text = "file://" + start + "\r\n";
+    break;
+  case 2:
+    text = "file://localhost" + start;
+    break;
+  case 3: // small.png with its dot and letters escaped
+    text = "file://" + dir + "/sm%61ll%2Epng";
+    break;
+  case 4:
+    text = dir + "/many.gpl";
+    break;
+  case 5:
+    text = dir;
+    break;
+  case 6:
+    text = "file://" + dir + "/missing.png%";
+    break;
+  case 7:
+    text = "%%41%4" + std::string(pick(0, 400), 'x');
+    break;
+  case 8:
+    text = "file://" + dir + "/" + save_names[pick(0, 7)];
+    break;
+  default:
+    text = "\n" + start;
+    break;
+  }
+  // A drop refused while the program is busy changes nothing.
+  const bool taken = app.drop(x, y, text);
+  if (taken && which <= 3) {
+    const Start &p = start_pictures[which == 3 ? 0 : picture];
+    bw = cw = p.w;
+    bh = ch = p.h;
+  } else if (taken && which == 8) {
+    bw = std::max(bw, saved_w);
+    bh = std::max(bh, saved_h);
+    cw = ch = 0;
+  }
+  return "drop " + std::to_string(which) + (taken ? "" : " (not taken)");
+}
+
 std::string Monkey::canvasStep(int kind) {
   const int vx = canvasX(), vy = canvasY();
   char log[128];
   switch (kind) {
-  case 0:
+  case 0: {
+    const int how = pick(0, 9);
+    if (how == 0)
+      return drop(vx, vy);
+    // Shift picks the clone source.
+    if (how == 1)
+      app.keyDown("Shift_L");
     app.click(vx, vy, 1);
-    std::snprintf(log, sizeof(log), "click %d %d", vx, vy);
+    if (how == 1)
+      app.keyUp("Shift_L");
+    std::snprintf(log, sizeof(log), "%sclick %d %d", how == 1 ? "shift " : "",
+                  vx, vy);
     return log;
+  }
   case 1: {
     const int x2 = pick(100, W), y2 = pick(30, H);
     std::snprintf(log, sizeof(log), "drag %d %d %d %d", vx, vy, x2, y2);
