@@ -38,6 +38,7 @@ const unsigned seeds[] = {
     1797917939, // Ctrl+Z during a render freed the image under it
     1,
     2,
+    3014, // a check's Actual Size, clicked while busy, was dropped
 };
 const int steps_per_seed = 80;
 // Pictures the monkey lets the program make, in pixels: the 640 x 480 of
