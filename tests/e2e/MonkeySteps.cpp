@@ -796,6 +796,10 @@ bool Monkey::actualSize() {
 }
 
 bool Monkey::canvas(Shot *s) {
+  // Esc takes the tool's marks and the brush preview away, but only once
+  // the program is idle: while it is busy the key is dropped (and cancels).
+  if (!idle(60))
+    return false;
   pointerOffCanvas();
   app.key("Escape");
   if (!idle(60))
