@@ -199,8 +199,10 @@ void View::drawMain(bool refresh) {
   const int sw = std::min(bmp->w - ox, (int)(w() / zoom) + 2);
   const int sh = std::min(bmp->h - oy, (int)(h() / zoom) + 2);
   render(sw, sh);
+  // All of the view was rendered again, so all of it is shown, even while a
+  // tool is active, whose own redraw copies only its rectangle.
   if (refresh)
-    refreshNow();
+    this->refresh(true, 0, 0, 0, 0);
 }
 
 bool View::drawMainRect(int rx, int ry, int rw, int rh) {
@@ -365,13 +367,13 @@ void View::zoomFit(bool on) {
   if (on) {
     computeFit();
     fit = true;
-    drawMain(true);
+    toolRedrawOrMain();
     Gui::checkZoom();
   } else {
     fit = false;
     zoom = 1;
     ox = oy = 0;
-    drawMain(true);
+    toolRedrawOrMain();
   }
 }
 
@@ -379,9 +381,7 @@ void View::zoomOne() {
   fit = false;
   zoom = 1;
   ox = oy = 0;
-  const Bitmap *bmp = Project::bmp;
-  render(std::min(bmp->w, w() + 2), std::min(bmp->h, h() + 2));
-  refreshNow();
+  toolRedrawOrMain();
   Gui::checkZoom();
 }
 
