@@ -867,10 +867,12 @@ std::string Monkey::fileCheck() {
   if (!actualSize() || !canvas(&loaded))
     return "file check, not checked (busy)";
   if (view(loaded) != view(before)) {
+    const std::string name = "file-check-" + std::to_string(seed);
     wrong = "file check: the picture opened again is not the one saved "
-            "(screenshots file-check-saved, -opened)";
-    before.save("file-check-saved");
-    loaded.save("file-check-opened");
+            "(screenshots " +
+            name + "-saved, -opened)";
+    before.save(name + "-saved");
+    loaded.save(name + "-opened");
   }
   return "file check";
 }
@@ -919,11 +921,12 @@ std::string Monkey::undoCheck() {
     wrong = log + (view(undone) != view(before)
                        ? ": undo did not bring back the picture before it"
                        : ": redo did not bring back the picture after it");
-    wrong += " (screenshots undo-check-before, -after, -undone, -redone)";
-    before.save("undo-check-before");
-    after.save("undo-check-after");
-    undone.save("undo-check-undone");
-    redone.save("undo-check-redone");
+    const std::string name = "undo-check-" + std::to_string(seed);
+    wrong += " (screenshots " + name + "-before, -after, -undone, -redone)";
+    before.save(name + "-before");
+    after.save(name + "-after");
+    undone.save(name + "-undone");
+    redone.save(name + "-redone");
   }
   return log;
 }

@@ -36,9 +36,10 @@ namespace fs = std::filesystem;
 
 const unsigned seeds[] = {
     1797917939, // Ctrl+Z during a render freed the image under it
-    1, 2,
-    3014, // a check's Actual Size, clicked while busy, was dropped
-    6009, // so was a check's Esc, which left the brush preview shown
+    1,          // plain seeds
+    2,          // likewise
+    3014,       // a check's Actual Size, clicked while busy, was dropped
+    6009,       // so was a check's Esc, which left the brush preview shown
 };
 const int steps_per_seed = 80;
 // Pictures the monkey lets the program make, in pixels: the 640 x 480 of
