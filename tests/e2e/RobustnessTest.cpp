@@ -40,6 +40,10 @@ const unsigned seeds[] = {
     2,          // likewise
     3014,       // a check's Actual Size, clicked while busy, was dropped
     6009,       // so was a check's Esc, which left the brush preview shown
+    7004,       // Esc after the quit question was ignored (keys as shortcuts)
+    7009,       // a file check failed before the fixes for 7004 and 7037
+    7037,       // Actual Size under a crop box showed only the box's part
+    7039,       // an undo check failed likewise
 };
 const int steps_per_seed = 80;
 // Pictures the monkey lets the program make, in pixels: the 640 x 480 of
