@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/Project.h"
 #include "canvas/BackBuffer.h"
@@ -505,21 +507,31 @@ void View::move() {
   refreshNow();
 }
 
+namespace {
+bool behindModal() {
+  return Fl::modal() != nullptr;
+}
+} // namespace
+
 void View::dropText(const char *text, int length) {
-  char name[256];
-  const int n = std::max(0, std::min(length, (int)sizeof(name) - 1));
-  std::memcpy(name, text, (size_t)n);
-  name[n] = 0;
+  // Only the first name of a list counts, cut before decoding so that an
+  // escaped line break stays part of the name. The whole name is kept: a
+  // name cut short could be that of another file.
+  std::string name(text, (size_t)std::max(0, length));
+  name.resize(name.find_first_of("\r\n") == std::string::npos
+                  ? name.size()
+                  : name.find_first_of("\r\n"));
   // File managers drop file:// URIs; keep the path of a local one.
-  char *path = name;
-  if (std::strncmp(path, "file://", 7) == 0) {
-    path += 7;
-    if (std::strncmp(path, "localhost/", 10) == 0)
-      path += 9;
+  size_t start = 0;
+  if (name.compare(0, 7, "file://") == 0) {
+    start = 7;
+    if (name.compare(7, 10, "localhost/") == 0)
+      start += 9;
   }
-  File::decodeURI(path);
-  path[std::strcspn(path, "\r\n")] = 0;
-  File::loadFile(path);
+  std::vector<char> path(name.begin() + (long)start, name.end());
+  path.push_back(0);
+  File::decodeURI(path.data());
+  File::loadFile(path.data());
 }
 
 int View::handle(int event) {
@@ -618,14 +630,18 @@ int View::handle(int event) {
       Project::tool->redraw(this);
     return 1;
   case FL_PASTE:
-    dropText(Fl::event_text(), Fl::event_length());
+    // Behind a modal dialog (a save asking its options, say) a dropped
+    // picture would take the place of the one the dialog is about.
+    if (!behindModal())
+      dropText(Fl::event_text(), Fl::event_length());
     return 1;
-  case FL_FOCUS:
-  case FL_UNFOCUS:
   case FL_DND_ENTER:
   case FL_DND_DRAG:
-  case FL_DND_LEAVE:
   case FL_DND_RELEASE:
+    return behindModal() ? 0 : 1;
+  case FL_FOCUS:
+  case FL_UNFOCUS:
+  case FL_DND_LEAVE:
     return 1;
   default:
     return 0;

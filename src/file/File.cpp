@@ -221,6 +221,9 @@ const char *choose(Fl_Native_File_Chooser &chooser,
   chooser.filter(filter);
   chooser.options(Fl_Native_File_Chooser::PREVIEW);
   chooser.directory(dir);
+  // The choosers before this one are gone, and what they showed may have
+  // changed since.
+  File::forgetPreviews();
   if (chooser.show() != 0)
     return nullptr;
   const char *name = chooser.filename();

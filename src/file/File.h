@@ -73,6 +73,9 @@ Fl_Image *previewPng(const char *name, unsigned char *header, int len);
 Fl_Image *previewBmp(const char *name, unsigned char *header, int len);
 Fl_Image *previewTarga(const char *name, unsigned char *header, int len);
 Fl_Image *previewGimpPalette(const char *name, unsigned char *header, int len);
+// Releases the previews that earlier choosers left in the toolkit's image
+// cache; called before a chooser is shown, when no other chooser is alive.
+void forgetPreviews();
 
 // Cuts a file name after its last "/" (a trailing one aside) into dst, which
 // holds 256 bytes: -1 if the name did not fit and was cut first.

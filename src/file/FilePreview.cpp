@@ -2,10 +2,12 @@
 // palette files, handed out as toolkit images over our own pixels.
 #include <FL/Fl_Group.H>
 #include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Shared_Image.H>
 #include <FL/filename.H>
 #include <png.h>
 
 #include <cstring>
+#include <vector>
 
 #include "file/File.h"
 #include "palette/Palette.h"
@@ -79,5 +81,17 @@ Fl_Image *previewGimpPalette(const char *name, unsigned char *header, int len) {
   }
   delete palette;
   return image;
+}
+
+// The toolkit's chooser never releases the image it showed last, so that
+// image stays in the toolkit's cache, which is searched before any handler:
+// a later chooser would show the file as it was then, from pixels that a
+// later preview has freed.
+void forgetPreviews() {
+  Fl_Shared_Image **cached = Fl_Shared_Image::images();
+  const std::vector<Fl_Shared_Image *> left(
+      cached, cached + Fl_Shared_Image::num_images());
+  for (Fl_Shared_Image *image : left)
+    image->release();
 }
 } // namespace File

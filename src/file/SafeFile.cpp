@@ -21,6 +21,10 @@ SafeFile::SafeFile(const char *path) : target(path) {
       file = std::fopen(target.c_str(), "wb");
       return;
     }
+    // Renaming over a file needs only its folder's permission; a file that
+    // may not be written in place is not replaced either.
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+      return;
     replacing = true;
     mode = st.st_mode & 07777;
   } else {

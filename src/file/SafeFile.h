@@ -9,9 +9,9 @@
 // only once every write, the flush and the close have succeeded; until then
 // an existing file of that name stays exactly as it was. The new file keeps
 // the permission bits of the file it replaces (of a new file: 0666 less the
-// umask, as fopen would give). A symbolic link is followed, so the file it
-// names is replaced and the link stays. A device or a pipe is written
-// directly.
+// umask, as fopen would give), and a file that may not be written is not
+// replaced. A symbolic link is followed, so the file it names is replaced
+// and the link stays. A device or a pipe is written directly.
 class SafeFile {
 public:
   explicit SafeFile(const char *path);

@@ -3,6 +3,7 @@
 #include <FL/Fl_Box.H>
 
 #include "ui/kit/CheckBox.h"
+#include "ui/kit/InputFloat.h"
 #include "ui/kit/InputInt.h"
 
 namespace FX {
@@ -15,9 +16,19 @@ Fl_Box *addDescription(int *y, int h, const char *text) {
 }
 
 InputInt *addInt(DialogWindow *dialog, int *y, const char *label, int min,
-                 int max, const char *value) {
+                 int max, const char *value, int width) {
   InputInt *input =
-      new InputInt(dialog, 0, *y, 96, 24, label, nullptr, min, max);
+      new InputInt(dialog, 0, *y, width, 24, label, nullptr, min, max);
+  input->value(value);
+  input->center();
+  *y += 32;
+  return input;
+}
+
+InputFloat *addFloat(DialogWindow *dialog, int *y, const char *label,
+                     double min, double max, const char *value) {
+  InputFloat *input =
+      new InputFloat(dialog, 0, *y, 96, 24, label, nullptr, min, max);
   input->value(value);
   input->center();
   *y += 32;

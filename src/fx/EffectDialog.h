@@ -7,6 +7,7 @@
 
 class CheckBox;
 class Fl_Box;
+class InputFloat;
 class InputInt;
 
 // Building an effect's dialog from the top down: each widget centred at *y,
@@ -17,7 +18,9 @@ namespace FX {
 // high at (8, *y), its text of size 12 along the top inside.
 Fl_Box *addDescription(int *y, int h, const char *text);
 InputInt *addInt(DialogWindow *dialog, int *y, const char *label, int min,
-                 int max, const char *value);
+                 int max, const char *value, int width = 96);
+InputFloat *addFloat(DialogWindow *dialog, int *y, const char *label,
+                     double min, double max, const char *value);
 CheckBox *addCheck(DialogWindow *dialog, int *y, const char *label);
 
 // OK runs close and Cancel quit; the dialog is then complete and modal.

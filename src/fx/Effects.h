@@ -2,7 +2,8 @@
 #define PELMORA_EFFECTS_H
 
 // What the effects offer one another and the start-up: the dialogs' builders
-// and the passes that other effects reuse. Each runs on FX::bmp.
+// and the passes that other effects reuse, and the immediate effects' passes
+// without their undo snapshot, for the benchmarks. Each runs on FX::bmp.
 namespace RotateHue {
 void init();
 }
@@ -41,6 +42,27 @@ namespace Normalize {
 void apply();
 }
 namespace Invert {
+void apply();
+}
+namespace Equalize {
+void apply();
+}
+namespace ValueStretch {
+void apply();
+}
+namespace Saturate {
+void apply();
+}
+namespace InvertAlpha {
+void apply();
+}
+namespace CorrectionMatrix {
+void apply();
+}
+namespace Desaturate {
+void apply();
+}
+namespace Colorize {
 void apply();
 }
 

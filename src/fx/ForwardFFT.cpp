@@ -7,6 +7,7 @@
 #include "raster/Bitmap.h"
 #include "raster/Parallel.h"
 #include "raster/Pixel.h"
+#include "transform/Frame.h"
 #include "ui/Dialog.h"
 #include "ui/GuiHooks.h"
 
@@ -61,6 +62,9 @@ void apply() {
 } // namespace ForwardFFT
 
 void FX::forwardFFT() {
-  if (Spectrum::sizesAccepted())
+  // The spectrum is twice as wide; past the readers' limits it could be
+  // neither saved faithfully nor opened again.
+  if (Spectrum::sizesAccepted() &&
+      Transform::sizeAllowed(2LL * Project::bmp->clip_w, Project::bmp->clip_h))
     immediate(ForwardFFT::apply);
 }

@@ -84,4 +84,5 @@ int readInt(InputInt *input) {
 double readFloat(InputFloat *input) {
   return std::atof(input->value());
 }
+
 } // namespace FX

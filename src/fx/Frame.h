@@ -57,6 +57,7 @@ bool rows(const std::function<void(int y)> &work, bool parallel = true);
 // number.
 int readInt(InputInt *input);
 double readFloat(InputFloat *input);
+
 } // namespace FX
 
 #endif

@@ -2,7 +2,6 @@
 #include "fx/FX.h"
 #include "fx/Frame.h"
 #include "raster/Bitmap.h"
-#include "raster/Blend.h"
 
 namespace Invert {
 void apply() {
@@ -10,7 +9,7 @@ void apply() {
   FX::rows([bmp](int y) {
     int *p = bmp->row[y];
     for (int x = bmp->clip_left; x <= bmp->clip_right; x++)
-      p[x] = Blend::invert(p[x], 0, 0);
+      p[x] ^= 0xffffff; // Blend::invert, written so that it vectorises
   });
 }
 } // namespace Invert

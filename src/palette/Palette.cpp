@@ -215,10 +215,8 @@ int Palette::load(const char *path) {
     return -1;
   max = 0;
   char line[256];
-  // A piece that reaches the end of the file without a line break is not a
-  // complete line and is dropped.
-  while (max < 256 && std::fgets(line, sizeof(line), file) &&
-         !std::feof(file)) {
+  // The last line counts even without a line break after it.
+  while (max < 256 && std::fgets(line, sizeof(line), file)) {
     const char *p = line;
     int r, g, b;
     if (readNumber(&p, &r) && readNumber(&p, &g) && readNumber(&p, &b))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -37,6 +38,10 @@ struct Run {
   int next = 0, reported = 0;
   bool stop = false;
   std::vector<char> finished;
+  // What a band threw (running out of memory): the run stops and the
+  // calling thread rethrows it, since an exception leaving a worker would
+  // end the program.
+  std::exception_ptr failure;
 
   void doBand(int b) {
     const int y1 = first + b * band;
@@ -58,7 +63,17 @@ struct Run {
         return;
       const int b = next++;
       hold.unlock();
-      doBand(b);
+      try {
+        doBand(b);
+      } catch (...) {
+        hold.lock();
+        if (!failure)
+          failure = std::current_exception();
+        stop = true;
+        may_take.notify_all();
+        finished_one.notify_one();
+        return;
+      }
       hold.lock();
       finished[b] = 1;
       finished_one.notify_one();
@@ -121,7 +136,13 @@ int rows(int first, int last, const std::function<void(int y)> &work,
   bool stopped = false;
   std::unique_lock<std::mutex> hold(run.lock);
   for (int b = 0; b < run.bands && !stopped; b++) {
-    run.finished_one.wait(hold, [&] { return run.finished[b] != 0; });
+    run.finished_one.wait(hold,
+                          [&] { return run.finished[b] != 0 || run.failure; });
+    if (run.failure) {
+      run.stop = true;
+      run.may_take.notify_all();
+      break;
+    }
     hold.unlock();
     const int y1 = first + b * run.band;
     const int y2 = std::min(y1 + run.band - 1, last);
@@ -129,13 +150,15 @@ int rows(int first, int last, const std::function<void(int y)> &work,
       stopped = !done(y);
     hold.lock();
     run.reported = b + 1;
-    run.stop = stopped;
+    run.stop = stopped || run.failure;
     run.may_take.notify_all();
   }
   const int taken = run.next;
   hold.unlock();
   for (std::thread &t : pool)
     t.join();
+  if (run.failure)
+    std::rethrow_exception(run.failure);
   return stopped ? std::min(first + taken * run.band, last + 1) : last + 1;
 }
 

@@ -352,10 +352,6 @@ void editor() {
   Editor::begin();
 }
 
-void notAvailable() {
-  message("Not Available", "This command is not available yet.");
-}
-
 void message(const char *title, const char *text) {
   using namespace Message::Items;
   if (!dialog || !openDisplay()) {

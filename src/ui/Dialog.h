@@ -23,8 +23,6 @@ void message(const char *title, const char *text);
 // Tells the user that an operation was refused for want of memory; the image
 // is as it was before the operation.
 void outOfMemory();
-// For the commands that are still to come.
-void notAvailable();
 // Asks a yes/no question and waits: 1 for yes, 0 for no or a closed window.
 int choice(const char *title, const char *text);
 } // namespace Dialog

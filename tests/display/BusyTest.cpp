@@ -10,6 +10,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "Program.h"
@@ -57,13 +58,7 @@ public:
 
   void TearDown() override {
     Gui::setEscapePoll(nullptr);
-    // Whatever the input opened goes away again.
-    for (Fl_Window *w = Fl::first_window(); w;) {
-      Fl_Window *next = Fl::next_window(w);
-      if (w != window)
-        w->hide();
-      w = next;
-    }
+    closeDialogs();
     settle();
   }
 
@@ -76,6 +71,12 @@ public:
   // Real key presses and a click on the canvas, as the user would make them
   // while the operation runs.
   static void injectInput() {
+    injectKeys();
+    injectClick();
+  }
+
+  // Ctrl+Z (undo) and Ctrl+E (the palette editor).
+  static void injectKeys() {
     Display *dpy = fl_display;
     XSetInputFocus(dpy, fl_xid(window), RevertToParent, CurrentTime);
     const KeyCode ctrl = XKeysymToKeycode(dpy, XK_Control_L);
@@ -87,16 +88,33 @@ public:
     XTestFakeKeyEvent(dpy, e, True, CurrentTime);
     XTestFakeKeyEvent(dpy, e, False, CurrentTime);
     XTestFakeKeyEvent(dpy, ctrl, False, CurrentTime);
+    XSync(dpy, False);
+  }
+
+  // A short drag in the middle of the canvas.
+  static void injectClick() {
+    Display *dpy = fl_display;
     int x, y;
     Window child;
-    XTranslateCoordinates(dpy, fl_xid(window), RootWindow(dpy, fl_screen),
-                          view->x() + view->w() / 2, view->y() + view->h() / 2,
-                          &x, &y, &child);
+    XTranslateCoordinates(dpy, fl_xid(view->window()),
+                          RootWindow(dpy, fl_screen), view->x() + view->w() / 2,
+                          view->y() + view->h() / 2, &x, &y, &child);
     XTestFakeMotionEvent(dpy, fl_screen, x, y, CurrentTime);
     XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
     XTestFakeMotionEvent(dpy, fl_screen, x + 40, y + 30, CurrentTime);
     XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
     XSync(dpy, False);
+  }
+
+  // Hides what the input opened (the canvas's own window inside the main
+  // one stays).
+  static void closeDialogs() {
+    for (Fl_Window *w = Fl::first_window(); w;) {
+      Fl_Window *next = Fl::next_window(w);
+      if (w != window && !w->parent())
+        w->hide();
+      w = next;
+    }
   }
 
   static int shownWindows() {
@@ -146,9 +164,15 @@ TEST_F(BusyTest, InputDuringProgressIsDropped) {
   EXPECT_EQ(coveredCells(), 0) << "a click on the canvas started a stroke";
 
   // The same input once the operation is over does reach the program.
-  injectInput();
+  injectKeys();
   settle();
   EXPECT_NE(Project::bmp, before);
+  EXPECT_EQ(shownWindows(), windows + 1);
+  closeDialogs();
+  settle();
+  injectClick();
+  settle();
+  EXPECT_GT(coveredCells(), 0) << "the click missed the canvas";
 }
 
 TEST_F(BusyTest, InputDuringRenderIsDropped) {
@@ -210,8 +234,9 @@ TEST_F(BusyTest, AReleaseDuringAnOperationEndsThePress) {
   const auto pointTo = [&](int vx, int vy) {
     int x, y;
     Window child;
-    XTranslateCoordinates(dpy, fl_xid(window), RootWindow(dpy, fl_screen),
-                          view->x() + vx, view->y() + vy, &x, &y, &child);
+    XTranslateCoordinates(dpy, fl_xid(view->window()),
+                          RootWindow(dpy, fl_screen), view->x() + vx,
+                          view->y() + vy, &x, &y, &child);
     XTestFakeMotionEvent(dpy, fl_screen, x, y, CurrentTime);
   };
   pointTo(200, 200);
@@ -227,8 +252,11 @@ TEST_F(BusyTest, AReleaseDuringAnOperationEndsThePress) {
   settle();
   EXPECT_EQ(Fl::pushed(), nullptr);
 
+  // The read-out follows the pointer again (given time on a loaded machine).
   pointTo(64 + 30, 64 + 20);
-  settle();
+  XSync(dpy, False);
+  for (int i = 0; i < 500 && std::strcmp(coords->label(), "(30, 20)"); i++)
+    Fl::wait(0.01);
   EXPECT_STREQ(coords->label(), "(30, 20)");
   Project::tool->reset();
 }

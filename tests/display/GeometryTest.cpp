@@ -158,16 +158,30 @@ TEST_F(Geometry, CropReadOutsFollowTheFirstDragUnclamped) {
   EXPECT_EQ(cropValues(), "(0)(0)(21)(31)");
 }
 
-// A box drawn in the border left of the picture collapses onto its first
-// column: the crop is one pixel wide, for the rows the box spans.
+// A box drawn in the border beside the picture collapses onto its nearest
+// column or row: the crop is one pixel wide (or high), for the part of the
+// picture the box spans. To the right and below, the box's first corner
+// stays in the border at the release, and the crop still takes the picture's
+// last column or row.
 TEST_F(Geometry, CropBesideThePictureTakesTheNearestColumn) {
-  use(Project::CROP);
-  box(-40, 100, -10, 200);
-  Gui::checkCropDo();
-  ASSERT_EQ(Project::bmp->clip_w, 1);
-  ASSERT_EQ(Project::bmp->clip_h, 101);
-  for (int y = 0; y < 101; y++)
-    ASSERT_EQ(at(0, y), pattern(0, 100 + y));
+  const struct {
+    int x1, y1, x2, y2; // the box
+    int x, y, w, h;     // what the crop takes
+  } cases[] = {{-40, 100, -10, 200, 0, 100, 1, 101},
+               {650, 100, 690, 200, 639, 100, 1, 101},
+               {300, 490, 349, 530, 300, 479, 50, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1);
+    use(Project::CROP);
+    box(c.x1, c.y1, c.x2, c.y2);
+    Gui::checkCropDo();
+    ASSERT_EQ(Project::bmp->clip_w, c.w);
+    ASSERT_EQ(Project::bmp->clip_h, c.h);
+    for (int y = 0; y < c.h; y++)
+      for (int x = 0; x < c.w; x++)
+        ASSERT_EQ(at(x, y), pattern(c.x + x, c.y + y));
+    Undo::pop();
+  }
 }
 
 // Cropping the whole picture keeps it but returns the view to zoom 1 at the

@@ -365,6 +365,26 @@ TEST_F(TextTest, RendersThroughTheToolkit) {
     for (int x = 0; x < b->w; x++)
       ASSERT_EQ(b->row[y][x], white) << x << "," << y;
 
+  // A line wider than the toolkit's 16-bit text extents (250 letters at 200
+  // pixels is about 49000 wide): it was measured as 1 pixel, and the strips
+  // drawn 32768 or more pixels into it came out blank.
+  {
+    const std::string line = " " + std::string(250, 'W') + " ";
+    std::unique_ptr<Bitmap> wide(TextRender::render(line.c_str(), 0, 200));
+    fl_font(0, 200);
+    const int space = (int)fl_width(" "), letter = (int)fl_width("W");
+    ASSERT_GT(250 * letter, 40000);
+    EXPECT_EQ(wide->w, 2 * space + 250 * letter);
+    for (int k = 0; k < 250; k++) {
+      bool ink = false;
+      for (int y = 0; y < wide->h && !ink; y++)
+        for (int x = space + k * letter;
+             x < space + (k + 1) * letter && x < wide->w && !ink; x++)
+          ink = getr(wide->row[y][x]) < 128;
+      ASSERT_TRUE(ink) << "letter " << k << " is blank";
+    }
+  }
+
   // "@" is printed as it is, so the width is the printed string's, not the
   // narrower one fl_measure gives when it takes "@" codes for symbols: the
   // last letter is not cut off and the closing space stays white.

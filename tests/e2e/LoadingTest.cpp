@@ -10,6 +10,8 @@
 #include "App.h"
 #include "Barrier.h"
 #include "Layout.h"
+#include "Ui.h"
+#include "Windows.h"
 
 // Opening images from the command line and by dropping their names on the
 // canvas.
@@ -131,4 +133,47 @@ TEST_F(Files, DroppedNamesOpen) {
   expectLoadedByDrop(base + escaped + "\r\n");
   expectLoadedByDrop("file://" + base + escaped + "\r\n");
   expectLoadedByDrop("file://localhost" + base + escaped + "\r\n");
+}
+
+// A name longer than 255 characters opens whole: cut short, it could name a
+// different file.
+TEST_F(Files, LongDroppedNameOpensWhole) {
+  std::string deep = dir;
+  const std::string part(60, 'd');
+  for (int i = 0; i < 5; i++) {
+    deep += "/" + part;
+    mkdir(deep.c_str(), 0755);
+  }
+  const std::string target = deep + "/a+b.png";
+  ASSERT_EQ(std::rename(path.c_str(), target.c_str()), 0);
+  // Where the name would be cut at 255, a file that is not the picture.
+  std::string cut = "file://" + target;
+  cut.resize(255);
+  std::FILE *f = std::fopen(cut.substr(7).c_str(), "wb");
+  if (f)
+    std::fclose(f);
+  ASSERT_GT(target.size(), 255u);
+  expectLoadedByDrop("file://" + target + "\r\n");
+}
+
+// Behind a modal dialog a drop is refused: the dialog (here New Image, but
+// equally a save's options) is about the picture that is open.
+TEST_F(Files, DropBehindADialogIsRefused) {
+  App app;
+  ASSERT_TRUE(app.window());
+  // Keys go to the window under the pointer: the barrier puts it there.
+  Barrier(app).pass();
+  Windows windows;
+  menu(app, "f", {0});
+  Window dialog = windows.waitFor("New Image");
+  ASSERT_TRUE(dialog);
+  app.drop(view_x + 200, view_y + 200, path);
+  int dx, dy;
+  windows.offset(dialog, app.window(), &dx, &dy);
+  app.click(dx + 256 - 72 + 32, dy + 80 + 12); // "Cancel"
+  ASSERT_TRUE(windows.waitGone("New Image"));
+  // A later drop shows the picture: the earlier one would have by then.
+  EXPECT_FALSE(showsPicture(app.settle()));
+  EXPECT_TRUE(app.drop(view_x + 200, view_y + 200, path));
+  app.waitUntil(showsPicture, "the picture dropped after the dialog");
 }

@@ -138,6 +138,20 @@ protected:
     ASSERT_TRUE(windows.waitGone("Save Image"));
   }
 
+  // Whether the chooser's preview shows `want` at (x, y) within five
+  // seconds; the chooser's last screenshot is kept as `name`.
+  bool previewShows(Window chooser, int x, int y, unsigned want,
+                    const char *name) {
+    bool shown = false;
+    for (int t = 0; t < 50 && !shown; t++) {
+      shown = windows.shot(chooser).at(x, y) == want;
+      if (!shown)
+        usleep(100000);
+    }
+    windows.shot(chooser).save(name);
+    return shown;
+  }
+
   // Presses OK in the PNG Options dialog.
   void pngOptionsOk() {
     int dx, dy;
@@ -269,15 +283,9 @@ TEST_F(Saving, ChooserPreviewsImagesAndPalettes) {
   for (int i = 0; i < 2; i++) {
     app->click(cx + first_entry_x, cy + first_entry_y + i * entry_h);
     const unsigned want = i == 0 ? rgb(250, 0, 0) : rgb(0, 250, 0);
-    bool shown = false;
-    for (int t = 0; t < 50 && !shown; t++) {
-      const Shot s = windows.shot(chooser);
-      shown = s.at(preview_cx, preview_cy) == want;
-      if (!shown)
-        usleep(100000);
-    }
-    windows.shot(chooser).save(i == 0 ? "preview-a" : "preview-b");
-    EXPECT_TRUE(shown) << "image " << i;
+    EXPECT_TRUE(previewShows(chooser, preview_cx, preview_cy, want,
+                             i == 0 ? "preview-a" : "preview-b"))
+        << "image " << i;
   }
   app->key("Escape");
   ASSERT_TRUE(windows.waitGone("Load Image"));
@@ -287,16 +295,23 @@ TEST_F(Saving, ChooserPreviewsImagesAndPalettes) {
   ASSERT_TRUE(chooser);
   app->click(cx + first_entry_x, cy + first_entry_y);
   // The one colour fills the first 48-pixel cell of the 96 x 96 preview.
-  bool shown = false;
-  for (int t = 0; t < 50 && !shown; t++) {
-    shown = windows.shot(chooser).at(preview_cx - 30, preview_cy - 30) ==
-            rgb(0, 0, 250);
-    if (!shown)
-      usleep(100000);
-  }
-  windows.shot(chooser).save("preview-palette");
-  EXPECT_TRUE(shown);
+  EXPECT_TRUE(previewShows(chooser, preview_cx - 30, preview_cy - 30,
+                           rgb(0, 0, 250), "preview-palette"));
   app->key("Escape");
   EXPECT_TRUE(windows.waitGone("Load Palette"));
+
+  // A file changed since an earlier chooser showed it is previewed as it is
+  // now: the toolkit kept the last preview of each chooser in its image
+  // cache, which it consults first, so b.png still showed green.
+  writePng(file("b.png"), 40, 40,
+           [](int, int) { return (unsigned)makeRgb(0, 0, 250); });
+  menu(*app, "f", {1});
+  chooser = await("Load Image", &cx, &cy);
+  ASSERT_TRUE(chooser);
+  app->click(cx + first_entry_x, cy + first_entry_y + entry_h);
+  EXPECT_TRUE(previewShows(chooser, preview_cx, preview_cy, rgb(0, 0, 250),
+                           "preview-changed"));
+  app->key("Escape");
+  EXPECT_TRUE(windows.waitGone("Load Image"));
   EXPECT_TRUE(app->running());
 }

@@ -144,6 +144,20 @@ TEST_F(Fft, RefusesOtherSizes) {
   EXPECT_NE(Project::bmp->row[100][100], makeRgb(1, 2, 3));
 }
 
+// A spectrum wider than the readers accept (65536 for a picture 32768
+// wide) is refused like the other size errors: no undo step, no change.
+// It was made, and its Targa then stored the width 65536 as 0.
+TEST_F(Fft, RefusesASpectrumBeyondTheSizeLimit) {
+  ASSERT_TRUE(Project::newImage(32768, 1));
+  ASSERT_TRUE(Undo::push());
+  Project::bmp->row[Project::bmp->clip_top][100] = makeRgb(1, 2, 3);
+  FX::forwardFFT();
+  EXPECT_EQ(Project::bmp->clip_w, 32768);
+  EXPECT_EQ(Project::bmp->row[Project::bmp->clip_top][100], makeRgb(1, 2, 3));
+  Undo::pop();
+  EXPECT_NE(Project::bmp->row[Project::bmp->clip_top][100], makeRgb(1, 2, 3));
+}
+
 TEST_F(Fft, BlackGivesZeroMagnitudes) {
   picture(16, 8, [](int, int) { return makeRgb(0, 0, 0); });
   FX::forwardFFT();

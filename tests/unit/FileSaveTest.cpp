@@ -745,28 +745,35 @@ TEST(FileSaveSafely, FullFileSystemLeavesTheExistingFile) {
   delete bmp;
 }
 
-TEST(FileSaveSafely, ReadOnlyFolderLeavesTheExistingFile) {
-  Folder dir;
-  Bitmap *bmp = makePicture(8, 8, 12);
-  Palette palette;
-  const std::string path = dir.file("picture");
-  writeBytes(path, existing);
-  // The file itself may be written: only the folder is read-only.
-  chmod(path.c_str(), 0666);
-  chmod(dir.path.c_str(), 0555);
-  for (const Writer &w : writers(bmp, &palette)) {
-    SCOPED_TRACE(w.name);
-    const int status = inChild([&]() {
-      // Root writes anywhere; the save runs as nobody.
-      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-        return skipped;
-      return checkFailedSave(w, dir, path, {"picture"});
-    });
-    if (status == skipped)
-      GTEST_SKIP() << "cannot drop root";
-    EXPECT_EQ(status, 0) << failure(status);
+// A folder without write permission, and a file without it in a folder
+// that has it: the file was replaced all the same, since renaming over it
+// needs only the folder's permission, where writing it in place would have
+// been refused.
+TEST(FileSaveSafely, ReadOnlyFolderOrFileLeavesTheExistingFile) {
+  const struct { mode_t folder, file; } cases[] = {{0555, 0666}, {0777, 0444}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.folder << " " << c.file);
+    Folder dir;
+    Bitmap *bmp = makePicture(8, 8, 12);
+    Palette palette;
+    const std::string path = dir.file("picture");
+    writeBytes(path, existing);
+    chmod(path.c_str(), c.file);
+    chmod(dir.path.c_str(), c.folder);
+    for (const Writer &w : writers(bmp, &palette)) {
+      SCOPED_TRACE(w.name);
+      const int status = inChild([&]() {
+        // Root writes anywhere; the save runs as nobody.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+          return skipped;
+        return checkFailedSave(w, dir, path, {"picture"});
+      });
+      if (status == skipped)
+        GTEST_SKIP() << "cannot drop root";
+      EXPECT_EQ(status, 0) << failure(status);
+    }
+    delete bmp;
   }
-  delete bmp;
 }
 
 // libjpeg's own handler would end the program on a write error; the writer

@@ -368,10 +368,13 @@ TEST(Palette, LoadReadsColourLines) {
     EXPECT_EQ(pal.data[255], makeRgb(255, 0, 0));
   }
   {
+    // The last line counts without a line break too (other programs write
+    // files that end so).
     TempFile f("GIMP Palette\n1 2 3\n4 5 6");
     ASSERT_EQ(pal.load(f.path.c_str()), 0);
-    ASSERT_EQ(pal.max, 1);
+    ASSERT_EQ(pal.max, 2);
     EXPECT_EQ(pal.data[0], makeRgb(1, 2, 3));
+    EXPECT_EQ(pal.data[1], makeRgb(4, 5, 6));
   }
   {
     // A long line is read in pieces of 255 characters.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TestUtil.h"
 #include "raster/Parallel.h"
 
@@ -92,4 +94,33 @@ TEST(Parallel, EmptyRangeDoesNothing) {
                 5, 4, [&](int) { calls++; }, [](int) { return true; }),
             5);
   EXPECT_EQ(calls, 0);
+}
+
+// A row that runs out of memory on a worker thread reaches the caller as on
+// one thread, for the operation's guard to answer: escaping the worker, it
+// ended the program. Run in a child process, which that would kill.
+TEST(Parallel, AllocationFailureInAWorkerReachesTheCaller) {
+  for (int n : {1, 4}) {
+    SCOPED_TRACE(testing::Message() << n << " threads");
+    const ChildRun run = inChild([n] {
+      Parallel::setThreads(n);
+      int reported = 0;
+      try {
+        Parallel::rows(
+            0, 999,
+            [](int y) {
+              if (y == 600)
+                throw std::bad_alloc();
+            },
+            [&](int) {
+              reported++;
+              return true;
+            });
+      } catch (const std::bad_alloc &) {
+        return reported <= 600 ? 0 : 2;
+      }
+      return 1;
+    });
+    EXPECT_EQ(run.status, 0) << run.errors;
+  }
 }
