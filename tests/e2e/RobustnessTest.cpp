@@ -15,6 +15,7 @@
 #include "App.h"
 #include "Layout.h"
 #include "Monkey.h"
+#include "Scratch.h"
 #include "Windows.h"
 #include "XUtil.h"
 
@@ -61,38 +62,6 @@ unsigned envSeed() {
            : (unsigned)std::time(nullptr);
 }
 
-// The program runs in a scratch folder of its own, where its choosers
-// start, with a home whose toolkit settings pick the toolkit's own chooser
-// rather than a desktop one that may or may not be installed.
-class Scratch {
-public:
-  Scratch() {
-    char tmpl[] = "/tmp/pelmora-robust-XXXXXX";
-    root = mkdtemp(tmpl);
-    dir = root + "/work";
-    fs::create_directories(dir);
-    fs::create_directories(root + "/home/.fltk/fltk.org");
-    std::ofstream(root + "/home/.fltk/fltk.org/fltk.prefs")
-        << "; FLTK preferences file format 1.0\n"
-           "; vendor: fltk.org\n; application: fltk\n\n"
-           "[./options]\n\nFNFCUsesGTK:0\n";
-    Monkey::populate(dir);
-    old_cwd = fs::current_path();
-    const char *home = std::getenv("HOME");
-    old_home = home ? home : "";
-    setenv("HOME", (root + "/home").c_str(), 1);
-    fs::current_path(dir);
-  }
-  ~Scratch() {
-    fs::current_path(old_cwd);
-    setenv("HOME", old_home.c_str(), 1);
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
-  std::string root, dir, old_home;
-  fs::path old_cwd;
-};
-
 // Whether the canvas follows the pointer: on a new 100 x 100 picture at
 // 1:1, the coordinate read-out of the status bar shows two spots apart.
 bool canvasFollows(App &app, Windows &windows) {
@@ -135,7 +104,8 @@ std::string lastSteps(const std::vector<std::string> &recent) {
 // Runs the random input for a number of steps or until the time is up,
 // then checks that the program still answers.
 void run(unsigned seed, int max_steps, double seconds, bool heavy) {
-  Scratch scratch;
+  Scratch scratch("robust");
+  Monkey::populate(scratch.dir);
   App app;
   ASSERT_TRUE(app.window());
   // The program may be busy for long: waiting is no failure here.
