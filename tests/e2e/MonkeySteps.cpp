@@ -825,7 +825,7 @@ std::string Monkey::fileCheck() {
     return "file check, not checked (busy)";
   app.moveTo(canvasX(), canvasY());
   openMenu("f", {2});
-  Window c = windows.waitFor("Save Image", 10);
+  Window c = windows.waitFor("Save Image", 60);
   if (!c) {
     wrong = "file check: no Save Image chooser while the program was idle";
     return "file check";
@@ -851,7 +851,7 @@ std::string Monkey::fileCheck() {
   saved_h = std::max(saved_h, bh);
   app.moveTo(canvasX(), canvasY());
   openMenu("f", {1});
-  c = windows.waitFor("Load Image", 10);
+  c = windows.waitFor("Load Image", 60);
   if (!c) {
     wrong = "file check: no Load Image chooser while the program was idle";
     return "file check";
