@@ -393,13 +393,23 @@ bool Monkey::idle(double seconds) {
     recover();
     // A close request is dropped while the program is busy.
     windows.requestClose(app.window());
-    if (Window q = windows.waitFor("Quit", 1)) {
-      windows.requestClose(q);
-      // The window the question covered is repainted too.
-      return windows.waitGone("Quit", 10) && app.roundTrip(10);
+    if (!windows.waitFor("Quit", 1)) {
+      if (!app.running())
+        return false;
+      continue;
     }
-    if (!app.running())
-      return false;
+    // Each question is answered No as it comes up; a close request the
+    // program had not handled yet brings up another, in a window of its
+    // own. It answers once none comes back.
+    while (now() < end) {
+      if (Window q = windows.find("Quit")) {
+        windows.requestClose(q);
+        sleepFor(0.05);
+      } else if (!windows.waitFor("Quit", 0.5)) {
+        // The window the question covered is repainted too.
+        return app.roundTrip(10);
+      }
+    }
   }
   return false;
 }

@@ -45,6 +45,7 @@ const unsigned seeds[] = {
     7009,       // a file check failed before the fixes for 7004 and 7037
     7037,       // Actual Size under a crop box showed only the box's part
     7039,       // an undo check failed likewise
+    9003,       // a second quit question came up while the idle check waited
 };
 const int steps_per_seed = 80;
 // Pictures the monkey lets the program make, in pixels: the 640 x 480 of
