@@ -231,8 +231,10 @@ void View::drawMain(bool refresh) {
                        window()->type() != FL_DOUBLE_WINDOW;
   render(sw, sh, present);
   if (!present) {
+    // All of the view was rendered again, so all of it is shown, even while
+    // a tool is active, whose own redraw copies only its rectangle.
     if (refresh)
-      refreshNow();
+      this->refresh(true, 0, 0, 0, 0);
     return;
   }
   ignore_tool = false;
@@ -406,13 +408,13 @@ void View::zoomFit(bool on) {
   if (on) {
     computeFit();
     fit = true;
-    drawMain(true);
+    toolRedrawOrMain();
     Gui::checkZoom();
   } else {
     fit = false;
     zoom = 1;
     ox = oy = 0;
-    drawMain(true);
+    toolRedrawOrMain();
   }
 }
 
@@ -420,9 +422,7 @@ void View::zoomOne() {
   fit = false;
   zoom = 1;
   ox = oy = 0;
-  const Bitmap *bmp = Project::bmp;
-  render(std::min(bmp->w, w() + 2), std::min(bmp->h, h() + 2), false);
-  refreshNow();
+  toolRedrawOrMain();
   Gui::checkZoom();
 }
 

@@ -394,6 +394,13 @@ int MainWin::handle(int event) {
     return 1;
   case FL_KEYDOWN:
     break;
+  case FL_SHORTCUT:
+    // With no widget holding the focus, as after a question was answered,
+    // the keys come as shortcuts: those no widget takes (the menu bar takes
+    // Alt and a letter) work all the same.
+    if (Fl_Double_Window::handle(event))
+      return 1;
+    break;
   default:
     return Fl_Double_Window::handle(event);
   }

@@ -3,8 +3,10 @@
 
 #include "App.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <png.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -222,6 +224,38 @@ void App::keyUp(const char *keysym) {
   flush();
 }
 
+void App::type(const std::string &text) {
+  const KeyCode shift = XKeysymToKeycode(dpy, XK_Shift_L);
+  for (const char c : text) {
+    // Printable ASCII characters are their own keysyms.
+    const KeySym sym = (KeySym)(unsigned char)c;
+    const KeyCode code = XKeysymToKeycode(dpy, sym);
+    if (!code)
+      continue;
+    const bool shifted = XkbKeycodeToKeysym(dpy, code, 0, 0) != sym;
+    if (shifted)
+      XTestFakeKeyEvent(dpy, shift, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    if (shifted)
+      XTestFakeKeyEvent(dpy, shift, False, CurrentTime);
+    XSync(dpy, False);
+    pause(0.003);
+  }
+  flush();
+}
+
+void App::tap(const char *keysym, int times) {
+  const KeyCode code = XKeysymToKeycode(dpy, XStringToKeysym(keysym));
+  for (int i = 0; i < times; i++) {
+    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    XSync(dpy, False);
+    pause(0.003);
+  }
+  flush();
+}
+
 void App::key(const char *keysym, const std::vector<const char *> &mods) {
   for (const char *m : mods)
     keyDown(m);
@@ -254,6 +288,40 @@ void sendClient(Display *dpy, Window to, Atom type, long l0, long l1, long l2,
   XFlush(dpy);
 }
 } // namespace
+
+bool App::roundTrip(double seconds) {
+  // The program answers an XdndPosition with an XdndStatus from its event
+  // loop, after every event the server queued for it before, busy or not.
+  auto atom = [&](const char *name) { return XInternAtom(dpy, name, False); };
+  Window source =
+      XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  XWindowAttributes a;
+  XGetWindowAttributes(dpy, win, &a);
+  // The status bar's far corner, where nothing takes a drop.
+  int rx = 0, ry = 0;
+  Window child;
+  XTranslateCoordinates(dpy, win, DefaultRootWindow(dpy), a.width - 3,
+                        a.height - 3, &rx, &ry, &child);
+  sendClient(dpy, win, atom("XdndEnter"), (long)source, 5L << 24,
+             (long)atom("text/plain"), 0, 0);
+  sendClient(dpy, win, atom("XdndPosition"), (long)source, 0,
+             (long)rx << 16 | ry, CurrentTime, (long)atom("XdndActionCopy"));
+  bool answered = false;
+  for (const double end = now() + seconds; !answered && now() < end;) {
+    while (XPending(dpy)) {
+      XEvent e;
+      XNextEvent(dpy, &e);
+      answered = answered || (e.type == ClientMessage &&
+                              e.xclient.message_type == atom("XdndStatus"));
+    }
+    if (!answered)
+      pause(0.005);
+  }
+  sendClient(dpy, win, atom("XdndLeave"), (long)source, 0, 0, 0, 0);
+  XDestroyWindow(dpy, source);
+  XSync(dpy, False);
+  return answered;
+}
 
 bool App::drop(int x, int y, const std::string &text) {
   auto atom = [&](const char *name) { return XInternAtom(dpy, name, False); };
@@ -338,19 +406,21 @@ Shot App::waitUntil(const std::function<bool(const Shot &)> &pred,
 }
 
 Shot App::settle(double seconds) {
+  bool settled;
+  Shot s = settle(seconds, &settled);
+  if (!settled && strict)
+    ADD_FAILURE() << "the window was still changing after " << seconds << " s";
+  return s;
+}
+
+Shot App::settle(double seconds, bool *settled) {
   const double end = now() + seconds;
   Shot last = shot();
   for (;;) {
     pause(0.1);
     Shot s = shot();
-    if (s.px == last.px)
+    if ((*settled = s.px == last.px) || now() > end)
       return s;
-    if (now() > end) {
-      if (strict)
-        ADD_FAILURE() << "the window was still changing after " << seconds
-                      << " s";
-      return s;
-    }
     last = std::move(s);
   }
 }

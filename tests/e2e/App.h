@@ -33,6 +33,7 @@ public:
   // Waits for the program to exit and returns its status (-1 on timeout).
   int wait(double seconds = 10);
   Window window() const { return win; }
+  int processId() const { return pid; }
 
   void moveTo(int x, int y);
   void press(int button);
@@ -43,10 +44,18 @@ public:
   void key(const char *keysym, const std::vector<const char *> &mods = {});
   void keyDown(const char *keysym);
   void keyUp(const char *keysym);
+  // Types printable ASCII text at typing speed rather than one key a
+  // screenshot: Shift is held for the characters on a key's shifted level.
+  void type(const std::string &text);
+  // Presses and releases a key a number of times at typing speed.
+  void tap(const char *keysym, int times = 1);
   void resize(int w, int h);
   // Drops text on the window at (x, y) through the XDND protocol, as a file
   // manager does; returns whether the program took it.
   bool drop(int x, int y, const std::string &text);
+  // Waits until the program has handled every event sent to it before, such
+  // as the repaint a closed dialog leaves to do; false on a timeout.
+  bool roundTrip(double seconds = 10);
 
   Shot shot();
   // Polls screenshots until pred holds or the time runs out; returns the
@@ -60,6 +69,8 @@ public:
   // window that keeps changing all the time fails the test, unless strict
   // is off (the random-input run, whose program may be busy for long).
   Shot settle(double seconds = 10);
+  // The same, never failing: settled tells whether the window stood still.
+  Shot settle(double seconds, bool *settled);
   bool strict = true;
 
   // Where the canvas shows bitmap pixel (0, 0) at 1:1 with origin 0, found

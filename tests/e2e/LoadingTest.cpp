@@ -103,6 +103,20 @@ TEST_F(Files, LoadingEmptiesTheUndoHistory) {
   EXPECT_TRUE(showsPicture(app.shot()));
 }
 
+// A crop box drawn on the old picture does not keep the canvas from showing
+// the whole new one: the box's rectangle is not all that is shown again.
+TEST_F(Files, DroppedPictureShowsWholeUnderACropBox) {
+  App app;
+  ASSERT_TRUE(app.window());
+  int tx, ty;
+  toolCell(2, &tx, &ty);
+  app.click(tx, ty);
+  app.drag(pic_x + 100, pic_y + 100, pic_x + 200, pic_y + 160);
+  app.settle();
+  EXPECT_TRUE(app.drop(view_x + 300, view_y + 300, path));
+  app.waitUntil(showsPicture, "the dropped picture");
+}
+
 TEST_F(Files, OnlyTheFirstOfTwoNamesOpens) {
   App app({path, "/nonexistent.png"});
   ASSERT_TRUE(app.window());

@@ -477,6 +477,26 @@ TEST_F(MainWindow, NewImageReplacesThePicture) {
   z.save("new-image-800x600");
 }
 
+// Declining the quit question leaves no widget with the focus: the main
+// window's keys work all the same, with the pointer off the canvas.
+TEST_F(MainWindow, KeysWorkAfterTheQuitQuestionIsDeclined) {
+  const unsigned white = rgb(255, 255, 255);
+  const int px = view_x + 64 + 10, py = view_y + 64 + 10;
+  menu("e", {2, 3}); // Clear > White
+  app.waitUntil([&](const Shot &s) { return s.at(px, py) == white; },
+                "the white picture");
+  app.click(40 + 12, 32 + 12); // "Actual Size" takes the focus
+  windows.requestClose(app.window());
+  const Window question = windows.waitFor("Quit");
+  ASSERT_TRUE(question);
+  windows.requestClose(question);
+  ASSERT_TRUE(windows.waitGone("Quit"));
+  app.moveTo(50, 588);
+  app.key("z", {"Control_L"});
+  app.waitUntil([&](const Shot &s) { return s.at(px, py) == black; },
+                "the undo of the clear");
+}
+
 // Help > About shows the logo and the version; OK closes it.
 TEST_F(MainWindow, AboutBox) {
   menu("h", {0});

@@ -14,6 +14,7 @@
 
 #include "App.h"
 #include "Layout.h"
+#include "Scratch.h"
 #include "Ui.h"
 #include "Windows.h"
 #include "file/File.h"
@@ -65,35 +66,9 @@ std::string readText(const std::string &path) {
                      std::istreambuf_iterator<char>());
 }
 
-// The program runs in a folder of its own, where its choosers start, and
-// with a home whose toolkit settings pick the toolkit's own chooser rather
-// than a desktop one that may or may not be installed.
+// The program runs in a scratch folder of its own.
 class Saving : public testing::Test {
 protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/pelmora-saving-XXXXXX";
-    root = mkdtemp(tmpl);
-    dir = root + "/work";
-    fs::create_directories(dir);
-    fs::create_directories(root + "/home/.fltk/fltk.org");
-    std::ofstream(root + "/home/.fltk/fltk.org/fltk.prefs")
-        << "; FLTK preferences file format 1.0\n"
-           "; vendor: fltk.org\n; application: fltk\n\n"
-           "[./options]\n\nFNFCUsesGTK:0\n";
-    old_cwd = fs::current_path();
-    const char *home = std::getenv("HOME");
-    old_home = home ? home : "";
-    setenv("HOME", (root + "/home").c_str(), 1);
-    fs::current_path(dir);
-  }
-
-  void TearDown() override {
-    app.reset();
-    fs::current_path(old_cwd);
-    setenv("HOME", old_home.c_str(), 1);
-    fs::remove_all(root);
-  }
-
   void start(const std::vector<std::string> &args = {}) {
     app = std::make_unique<App>(args);
     ASSERT_TRUE(app->window());
@@ -160,8 +135,9 @@ protected:
     ASSERT_TRUE(windows.waitGone("PNG Options"));
   }
 
-  std::string root, dir, old_home;
-  fs::path old_cwd;
+  // Before the program, which goes first.
+  Scratch scratch{"saving"};
+  const std::string dir = scratch.dir;
   Windows windows;
   std::unique_ptr<App> app;
 };

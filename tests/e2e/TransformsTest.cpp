@@ -79,6 +79,37 @@ protected:
 };
 } // namespace
 
+// Actual Size and Fit In Window show the whole view again while a crop box
+// is drawn, not only the box's rectangle: zoomed in and back to 1:1 the
+// canvas is as it was, box and all.
+TEST_F(Transforms, ZoomsShowTheWholeViewUnderACropBox) {
+  paintRect(20, 30, 60, 50);
+  tool(2);
+  app.drag(pic_x + 100, pic_y + 100, pic_x + 160, pic_y + 140);
+  const auto view = [](const Shot &s) {
+    return region(s, view_x, view_y, 528, 472);
+  };
+  const std::vector<unsigned> boxed = view(app.settle());
+  app.click(72 + 12, 32 + 12); // "Zoom In"
+  app.waitUntil([&](const Shot &s) { return view(s) != boxed; }, "zoom 2");
+  app.click(40 + 12, 32 + 12); // "Actual Size"
+  app.waitUntil([&](const Shot &s) { return view(s) == boxed; },
+                "the boxed picture at 1:1 again");
+  // Fitted, the 640 x 480 picture and its border fill the width: at zoom
+  // 528 / 768 the painted rectangle's first column lands at screen column
+  // (64 + 20) * 0.6875, row (64 + 30) * 0.6875; the picture's last row at
+  // (64 + 479) * 0.6875, with the frame and the border below it.
+  app.click(8 + 12, 32 + 12); // "Fit In Window"
+  app.waitUntil(
+      [&](const Shot &s) {
+        return s.at(view_x + 58, view_y + 66) == red &&
+               s.at(view_x + 56, view_y + 66) != red &&
+               s.at(view_x + 400, view_y + 372) == black &&
+               s.at(view_x + 400, view_y + 400) == dark_border;
+      },
+      "the fitted picture");
+}
+
 // A box drawn with the crop tool and the Crop button leave the box's pixels
 // as the new picture.
 TEST_F(Transforms, CropBoxAndButton) {

@@ -43,6 +43,39 @@ bool Windows::waitGone(const char *title, double seconds) {
   return true;
 }
 
+std::vector<Windows::Top> Windows::tops() {
+  std::vector<Top> found;
+  Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n))
+    return found;
+  for (unsigned i = 0; i < n; i++) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy, children[i], &a) ||
+        a.map_state != IsViewable)
+      continue;
+    char *name = nullptr;
+    std::string title;
+    if (XFetchName(dpy, children[i], &name) && name) {
+      title = name;
+      XFree(name);
+    }
+    found.push_back({children[i], title, a.override_redirect != 0});
+  }
+  if (children)
+    XFree(children);
+  return found;
+}
+
+bool Windows::size(Window w, int *width, int *height) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(dpy, w, &a))
+    return false;
+  *width = a.width;
+  *height = a.height;
+  return true;
+}
+
 void Windows::offset(Window w, Window to, int *x, int *y) {
   Window child;
   XTranslateCoordinates(dpy, w, to, 0, 0, x, y, &child);

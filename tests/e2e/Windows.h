@@ -3,6 +3,9 @@
 
 #include <X11/Xlib.h>
 
+#include <string>
+#include <vector>
+
 #include "App.h"
 
 // The program's other windows (dialogs) and what a window manager would do
@@ -21,6 +24,15 @@ public:
   // Whether no viewable window with this title is left within the time.
   bool waitGone(const char *title, double seconds = 10);
   Window find(const char *title);
+  // The viewable top-level windows, in stacking order from the bottom.
+  struct Top {
+    Window id;
+    std::string title;
+    bool override_redirect; // menus and tooltips
+  };
+  std::vector<Top> tops();
+  // The size of w; false when it is gone.
+  bool size(Window w, int *width, int *height);
   // Position of w relative to the window `to`.
   void offset(Window w, Window to, int *x, int *y);
   void requestClose(Window w);

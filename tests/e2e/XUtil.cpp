@@ -4,10 +4,15 @@
 
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 double now() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void sleepFor(double seconds) {
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 Window findNamed(Display *dpy, Window w, const char *name) {

@@ -7,6 +7,7 @@
 
 // Seconds on a clock that never jumps, for time limits.
 double now();
+void sleepFor(double seconds);
 
 // The first viewable window titled name in the tree below (and including) w,
 // depth first; 0 if there is none.
