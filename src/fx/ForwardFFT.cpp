@@ -1,6 +1,6 @@
 #include "fx/FX.h"
+#include "fx/FftPlane.h"
 #include "fx/Frame.h"
-#include "fx/Spectrum.h"
 
 #include "app/Project.h"
 #include "paint/Undo.h"
@@ -16,7 +16,7 @@ namespace ForwardFFT {
 void apply() {
   const int w = FX::bmp->clip_w, h = FX::bmp->clip_h;
   // Everything is allocated before the picture changes.
-  Spectrum::Plane plane(w, h);
+  FftPlane::Plane plane(w, h);
   if (!Project::resizeImage(2 * w, h)) {
     Undo::revert();
     FX::bmp = Project::bmp;
@@ -48,8 +48,8 @@ void apply() {
       const float *im = plane.im.data() + (size_t)fv * w;
       for (int x = 0; x < w; x++) {
         const int u = (x + w / 2) % w;
-        const int m = Spectrum::magnitudeCode(re[u], im[u]);
-        const int ph = Spectrum::phaseCode(re[u], im[u]);
+        const int m = FftPlane::magnitudeCode(re[u], im[u]);
+        const int ph = FftPlane::phaseCode(re[u], im[u]);
         p[x] = (p[x] & keep) | m << shift | (int)0xff000000;
         p[x + w] = (p[x + w] & keep) | ph << shift | (int)0xff000000;
       }
@@ -64,7 +64,7 @@ void apply() {
 void FX::forwardFFT() {
   // The spectrum is twice as wide; past the readers' limits it could be
   // neither saved faithfully nor opened again.
-  if (Spectrum::sizesAccepted() &&
+  if (FftPlane::sizesAccepted() &&
       Transform::sizeAllowed(2LL * Project::bmp->clip_w, Project::bmp->clip_h))
     immediate(ForwardFFT::apply);
 }

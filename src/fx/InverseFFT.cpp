@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "fx/FX.h"
+#include "fx/FftPlane.h"
 #include "fx/Frame.h"
-#include "fx/Spectrum.h"
 
 #include "app/Project.h"
 #include "paint/Undo.h"
@@ -19,7 +19,7 @@ void apply() {
   Bitmap *bmp = FX::bmp;
   const int w = bmp->clip_w / 2, h = bmp->clip_h;
   const int x0 = bmp->clip_left, y0 = bmp->clip_top;
-  Spectrum::Plane plane(std::max(w, 1), h);
+  FftPlane::Plane plane(std::max(w, 1), h);
 
   Gui::showProgress(3);
   for (int c = 0; c < 3 && w > 0; c++) {
@@ -64,6 +64,6 @@ void apply() {
 } // namespace InverseFFT
 
 void FX::inverseFFT() {
-  if (Spectrum::sizesAccepted())
+  if (FftPlane::sizesAccepted())
     immediate(InverseFFT::apply);
 }

@@ -1,4 +1,4 @@
-#include "fx/Spectrum.h"
+#include "fx/FftPlane.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@ bool powerOfTwo(int n) {
 
 // The columns are gathered into each worker's own stretch of scratch
 // memory, transformed and put back.
-void columns(Spectrum::Plane &p, void (*transform)(float *, float *, int)) {
+void columns(FftPlane::Plane &p, void (*transform)(float *, float *, int)) {
   const int w = p.w, h = p.h;
   Parallel::rows(0, w - 1, [&p, w, h, transform](int u) {
     float *re = p.column.data() + (size_t)Parallel::worker() * 2 * h;
@@ -33,7 +33,7 @@ void columns(Spectrum::Plane &p, void (*transform)(float *, float *, int)) {
   });
 }
 
-void rows(Spectrum::Plane &p, void (*transform)(float *, float *, int)) {
+void rows(FftPlane::Plane &p, void (*transform)(float *, float *, int)) {
   Parallel::rows(0, p.h - 1, [&p, transform](int v) {
     transform(p.re.data() + (size_t)v * p.w, p.im.data() + (size_t)v * p.w,
               p.w);
@@ -41,7 +41,7 @@ void rows(Spectrum::Plane &p, void (*transform)(float *, float *, int)) {
 }
 } // namespace
 
-namespace Spectrum {
+namespace FftPlane {
 bool sizesAccepted() {
   const Bitmap *bmp = Project::bmp;
   if (powerOfTwo(bmp->clip_w) && powerOfTwo(bmp->clip_h))
@@ -79,4 +79,4 @@ int phaseCode(float re, float im) {
   const float p = (std::atan2(im, re) + 3.14159f) * 32.0f;
   return std::clamp((int)std::max(p, 0.0f), 0, 255);
 }
-} // namespace Spectrum
+} // namespace FftPlane

@@ -1,5 +1,5 @@
-#ifndef PELMORA_SPECTRUM_H
-#define PELMORA_SPECTRUM_H
+#ifndef PELMORA_FFTPLANE_H
+#define PELMORA_FFTPLANE_H
 
 #include <vector>
 
@@ -8,7 +8,7 @@
 // image. A spectrum of a W x H picture is 2W x H: frequency (u, v) sits at
 // ((u + W/2) mod W, (v + H/2) mod H), its magnitude code on the left, its
 // phase code W columns to the right.
-namespace Spectrum {
+namespace FftPlane {
 // Both sides of the picture powers of two (1 counts), else the message and
 // false.
 bool sizesAccepted();
@@ -30,6 +30,6 @@ struct Plane {
 int magnitudeCode(float re, float im);
 // (arg F + 3.14159) x 32, truncated, as 0..255.
 int phaseCode(float re, float im);
-} // namespace Spectrum
+} // namespace FftPlane
 
 #endif
