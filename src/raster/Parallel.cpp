@@ -1,6 +1,7 @@
 #include "raster/Parallel.h"
 
 #include <algorithm>
+#include <cassert>
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
@@ -14,6 +15,10 @@
 namespace {
 int forced_threads = 0;
 thread_local int worker_index = 0;
+// Set on the pool's threads: a call of rows from inside a band runs there,
+// since waiting for the pool from one of its own threads could wait for
+// itself.
+thread_local bool on_pool_thread = false;
 
 int defaultThreads() {
   if (const char *env = std::getenv("PELMORA_THREADS")) {
@@ -26,60 +31,222 @@ int defaultThreads() {
   return cores > 0 ? (int)cores : 1;
 }
 
-// What the workers and the reporting thread share for one run. Bands are
-// taken in order, never more than `ahead` beyond the last band reported, so
-// that a stop comes soon even when reporting is slower than the work.
-struct Run {
+int inlineRows(int first, int last, const std::function<void(int)> &work,
+               const std::function<bool(int)> &done) {
+  for (int y = first; y <= last; y++) {
+    work(y);
+    if (!done(y))
+      return y + 1;
+  }
+  return last + 1;
+}
+
+// One call of rows, on its caller's stack; guarded by the pool's lock. Bands
+// are taken in order, never more than `ahead` beyond the last band
+// reported, so that a stop comes soon even when reporting is slower than
+// the work.
+struct Job {
   int first, last, band, bands, ahead;
+  // Only the workers 0 .. wanted - 1 take its bands.
+  int wanted;
   const std::function<void(int)> *work;
-  std::mutex lock;
-  std::condition_variable finished_one, may_take;
-  // Guarded by lock.
   int next = 0, reported = 0;
+  // Bands being worked on: the caller returns only once none is.
+  int busy = 0;
   bool stop = false;
   std::vector<char> finished;
-  // What a band threw (running out of memory): the run stops and the
-  // calling thread rethrows it, since an exception leaving a worker would
-  // end the program.
+  // What a band threw (running out of memory): the job stops and the
+  // caller rethrows it, since an exception leaving a worker would end the
+  // program.
   std::exception_ptr failure;
 
-  void doBand(int b) {
+  bool mayTake(int index) const {
+    return index < wanted && !stop && next < bands && next < reported + ahead;
+  }
+
+  void doBand(int b) const {
     const int y1 = first + b * band;
     const int y2 = std::min(y1 + band - 1, last);
     for (int y = y1; y <= y2; y++)
       (*work)(y);
   }
+};
 
-  // A band once taken is always finished, so that the bands done are the
-  // first ones, however the stop falls.
-  void worker(int index) {
-    worker_index = index;
-    std::unique_lock<std::mutex> hold(lock);
-    for (;;) {
-      may_take.wait(hold, [this] {
-        return stop || next >= bands || next < reported + ahead;
-      });
-      if (stop || next >= bands)
-        return;
-      const int b = next++;
-      hold.unlock();
-      try {
-        doBand(b);
-      } catch (...) {
-        hold.lock();
-        if (!failure)
-          failure = std::current_exception();
-        stop = true;
-        may_take.notify_all();
-        finished_one.notify_one();
-        return;
-      }
-      hold.lock();
-      finished[b] = 1;
-      finished_one.notify_one();
+// Worker threads that stay for the whole run, waiting for bands: starting
+// threads for every call costs tens of microseconds, as much as a short
+// pass itself. Several jobs may be in flight at once, when a caller's
+// done(y) repaints and the repaint runs rows again; the workers serve the
+// newest first, since the older ones wait for it.
+class Pool {
+public:
+  const pid_t owner = getpid();
+  // The one thread that calls rows.
+  const std::thread::id caller = std::this_thread::get_id();
+
+  // Runs the job on at most `wanted` workers; returns the bands taken.
+  int run(Job &job, const std::function<bool(int)> &done, bool &stopped);
+  // Makes `n` workers, or as many as the system gives; returns how many
+  // there are. Shrinks only while no job is in flight.
+  int resize(int n);
+  // Lets every worker go, at exit; returns whether the pool may be freed,
+  // which it may not while a caller still waits in it (exit from inside a
+  // job).
+  bool close();
+
+private:
+  std::mutex lock;
+  // For the workers: a band may be taken, or they are fewer.
+  std::condition_variable wake;
+  // For the callers: a band is finished or a worker has left one.
+  std::condition_variable progress;
+  std::vector<std::thread> workers;
+  // Workers from this index on leave. Guarded by lock.
+  int size = 0;
+  std::vector<Job *> jobs;
+  // Only one caller at a time changes the number of workers.
+  std::mutex resizing;
+
+  Job *pick(int index) const {
+    for (auto it = jobs.rbegin(); it != jobs.rend(); ++it)
+      if ((*it)->mayTake(index))
+        return *it;
+    return nullptr;
+  }
+
+  void serve(int index);
+  void shrink(std::unique_lock<std::mutex> &hold, int n);
+};
+
+// A band once taken is always finished, so that the bands done are the
+// first ones, however a stop falls.
+void Pool::serve(int index) {
+  worker_index = index;
+  on_pool_thread = true;
+  std::unique_lock<std::mutex> hold(lock);
+  for (;;) {
+    Job *job = nullptr;
+    wake.wait(hold, [&] { return index >= size || (job = pick(index)); });
+    if (index >= size)
+      return;
+    const int b = job->next++;
+    job->busy++;
+    hold.unlock();
+    std::exception_ptr failure;
+    try {
+      job->doBand(b);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    hold.lock();
+    job->busy--;
+    if (failure) {
+      if (!job->failure)
+        job->failure = failure;
+      job->stop = true;
+    } else {
+      job->finished[b] = 1;
+    }
+    progress.notify_all();
+  }
+}
+
+// Called with the lock held, which it lets go while the workers leave.
+void Pool::shrink(std::unique_lock<std::mutex> &hold, int n) {
+  const int have = (int)workers.size();
+  size = n;
+  wake.notify_all();
+  hold.unlock();
+  for (int i = n; i < have; i++) {
+    // A worker that ends the program (exit from inside a band) cannot wait
+    // for itself.
+    if (workers[i].get_id() == std::this_thread::get_id())
+      workers[i].detach();
+    else
+      workers[i].join();
+  }
+  hold.lock();
+  workers.resize(n);
+}
+
+int Pool::resize(int n) {
+  std::lock_guard<std::mutex> one(resizing);
+  std::unique_lock<std::mutex> hold(lock);
+  if (n < (int)workers.size() && jobs.empty())
+    shrink(hold, n);
+  try {
+    while ((int)workers.size() < n) {
+      workers.emplace_back(&Pool::serve, this, (int)workers.size());
+      size = (int)workers.size();
+    }
+  } catch (const std::system_error &) {
+    // Fewer workers than asked for still give the same rows.
+  }
+  return size;
+}
+
+bool Pool::close() {
+  std::lock_guard<std::mutex> one(resizing);
+  std::unique_lock<std::mutex> hold(lock);
+  shrink(hold, 0);
+  return jobs.empty();
+}
+
+int Pool::run(Job &job, const std::function<bool(int)> &done, bool &stopped) {
+  std::unique_lock<std::mutex> hold(lock);
+  job.wanted = std::min(job.wanted, size);
+  jobs.push_back(&job);
+  wake.notify_all();
+  for (int b = 0; b < job.bands && !stopped; b++) {
+    progress.wait(hold, [&] { return job.finished[b] != 0 || job.failure; });
+    if (job.failure)
+      break;
+    hold.unlock();
+    const int y1 = job.first + b * job.band;
+    const int y2 = std::min(y1 + job.band - 1, job.last);
+    for (int y = y1; y <= y2 && !stopped; y++)
+      stopped = !done(y);
+    hold.lock();
+    job.reported = b + 1;
+    if (job.next < job.bands)
+      wake.notify_all();
+  }
+  job.stop = true;
+  progress.wait(hold, [&] { return job.busy == 0; });
+  jobs.erase(std::find(jobs.begin(), jobs.end(), &job));
+  return job.next;
+}
+
+Pool *pool = nullptr;
+// Pools of a parent process, whose threads do not exist in a child made by
+// fork: they are left alone, never to be waited for.
+std::vector<Pool *> forked_pools;
+bool pool_closed = false;
+
+// The workers leave at exit; after that every call runs on its caller.
+struct PoolShutdown {
+  ~PoolShutdown() {
+    pool_closed = true;
+    if (pool && pool->owner == getpid() && pool->close()) {
+      delete pool;
+      pool = nullptr;
     }
   }
-};
+} pool_shutdown;
+
+// The pool with the workers for `n` threads, started on first use; null
+// when no worker could be started.
+Pool *poolFor(int n) {
+  if (pool_closed)
+    return nullptr;
+  if (pool && pool->owner != getpid()) {
+    forked_pools.push_back(pool);
+    pool = nullptr;
+  }
+  if (!pool)
+    pool = new Pool;
+  assert(pool->caller == std::this_thread::get_id());
+  return pool->resize(n) > 1 ? pool : nullptr;
+}
 } // namespace
 
 namespace Parallel {
@@ -98,68 +265,25 @@ int rows(int first, int last, const std::function<void(int y)> &work,
     return first;
   const int count = last - first + 1;
   const int wanted = std::min(threads(), count);
-  if (wanted <= 1) {
-    for (int y = first; y <= last; y++) {
-      work(y);
-      if (!done(y))
-        return y + 1;
-    }
-    return last + 1;
-  }
+  Pool *workers = wanted > 1 && !on_pool_thread ? poolFor(threads()) : nullptr;
+  if (!workers)
+    return inlineRows(first, last, work, done);
 
-  Run run;
-  run.first = first;
-  run.last = last;
+  Job job;
+  job.first = first;
+  job.last = last;
   // Small bands keep the cores evenly loaded and let a stop come soon.
-  run.band = std::clamp(count / (wanted * 8), 1, 64);
-  run.bands = (count + run.band - 1) / run.band;
-  run.ahead = 2 * wanted;
-  run.work = &work;
-  run.finished.assign(run.bands, 0);
-
-  std::vector<std::thread> pool;
-  try {
-    for (int i = 0; i < wanted; i++)
-      pool.emplace_back(&Run::worker, &run, i);
-  } catch (const std::system_error &) {
-    // Fewer threads than asked for still give the same rows.
-  }
-  if (pool.empty()) {
-    for (int y = first; y <= last; y++) {
-      work(y);
-      if (!done(y))
-        return y + 1;
-    }
-    return last + 1;
-  }
-
+  job.band = std::clamp(count / (wanted * 8), 1, 64);
+  job.bands = (count + job.band - 1) / job.band;
+  job.ahead = 2 * wanted;
+  job.wanted = wanted;
+  job.work = &work;
+  job.finished.assign(job.bands, 0);
   bool stopped = false;
-  std::unique_lock<std::mutex> hold(run.lock);
-  for (int b = 0; b < run.bands && !stopped; b++) {
-    run.finished_one.wait(hold,
-                          [&] { return run.finished[b] != 0 || run.failure; });
-    if (run.failure) {
-      run.stop = true;
-      run.may_take.notify_all();
-      break;
-    }
-    hold.unlock();
-    const int y1 = first + b * run.band;
-    const int y2 = std::min(y1 + run.band - 1, last);
-    for (int y = y1; y <= y2 && !stopped; y++)
-      stopped = !done(y);
-    hold.lock();
-    run.reported = b + 1;
-    run.stop = stopped || run.failure;
-    run.may_take.notify_all();
-  }
-  const int taken = run.next;
-  hold.unlock();
-  for (std::thread &t : pool)
-    t.join();
-  if (run.failure)
-    std::rethrow_exception(run.failure);
-  return stopped ? std::min(first + taken * run.band, last + 1) : last + 1;
+  const int taken = workers->run(job, done, stopped);
+  if (job.failure)
+    std::rethrow_exception(job.failure);
+  return stopped ? std::min(first + taken * job.band, last + 1) : last + 1;
 }
 
 void rows(int first, int last, const std::function<void(int y)> &work) {

@@ -6,11 +6,18 @@
 // Row bands on every core for the heavy per-row passes. The work of a row
 // may read anything that no band writes and write only its own row, so the
 // result is the same for every thread count.
+//
+// The workers are started on first use and stay until the program exits.
+// rows is called from one thread only, the toolkit's (done(y) may call it
+// again, for a repaint); a call from inside the work of a row runs wholly
+// on the thread of that row. A child made by fork starts workers of its
+// own.
 namespace Parallel {
 // The number of worker threads: PELMORA_THREADS when it holds a positive
 // number, else every online core. 1 runs everything on the calling thread.
 int threads();
-// For tests and benchmarks; 0 returns to the default.
+// For tests and benchmarks; 0 returns to the default. The workers follow
+// at the next call of rows.
 void setThreads(int n);
 
 // Runs work(y) for the rows first..last in order of bands, top to bottom.
@@ -25,8 +32,8 @@ int rows(int first, int last, const std::function<void(int y)> &work,
 // The same without progress or stop.
 void rows(int first, int last, const std::function<void(int y)> &work);
 // The same for work of about `pixels` in all, which below a megapixel runs
-// on the calling thread: starting the workers would cost more than they
-// save.
+// on the calling thread: handing it to the workers would cost more than
+// they save.
 void rows(int first, int last, long long pixels,
           const std::function<void(int y)> &work);
 

@@ -124,3 +124,89 @@ TEST(Parallel, AllocationFailureInAWorkerReachesTheCaller) {
     EXPECT_EQ(run.status, 0) << run.errors;
   }
 }
+
+// The workers stay between calls: many short calls in a row, with the count
+// changed between them, each give every row once on the workers the count
+// allows.
+TEST(Parallel, ManyShortCallsAndChangingCounts) {
+  for (int n : {4, 2, 7, 1, 3}) {
+    SCOPED_TRACE(testing::Message() << n << " threads");
+    ThreadCount threads(n);
+    for (int call = 0; call < 500; call++) {
+      const int h = 1 + call % 37;
+      std::vector<int> hits(h, 0);
+      std::vector<int> by(h, -1);
+      const int end = Parallel::rows(
+          0, h - 1,
+          [&](int y) {
+            hits[y]++;
+            by[y] = Parallel::worker();
+          },
+          [](int) { return true; });
+      ASSERT_EQ(end, h);
+      for (int y = 0; y < h; y++) {
+        ASSERT_EQ(hits[y], 1) << "row " << y;
+        ASSERT_GE(by[y], 0);
+        ASSERT_LT(by[y], std::min(n, h));
+      }
+    }
+  }
+}
+
+// A call from inside the work of a row runs on that row's thread, and a
+// call from the progress callback (a repaint) while bands are in flight
+// runs on the workers; neither waits for the other.
+TEST(Parallel, NestedCallsFinish) {
+  ThreadCount threads(4);
+  const int h = 200, inner = 50;
+  std::vector<int> sums(h, 0);
+  std::vector<char> same_worker(h, 1);
+  int repaints = 0;
+  const int end = Parallel::rows(
+      0, h - 1,
+      [&](int y) {
+        const int me = Parallel::worker();
+        std::vector<int> part(inner, 0);
+        Parallel::rows(0, inner - 1, [&](int x) {
+          part[x] = x * y;
+          if (Parallel::worker() != me)
+            same_worker[y] = 0;
+        });
+        for (int v : part)
+          sums[y] += v;
+      },
+      [&](int y) {
+        if (y % 20 == 0) {
+          std::vector<int> view(300, 0);
+          Parallel::rows(0, 299, [&](int r) { view[r] = r + y; });
+          for (int r = 0; r < 300; r++)
+            EXPECT_EQ(view[r], r + y);
+          repaints++;
+        }
+        return true;
+      });
+  EXPECT_EQ(end, h);
+  EXPECT_EQ(repaints, h / 20);
+  for (int y = 0; y < h; y++) {
+    EXPECT_EQ(sums[y], y * inner * (inner - 1) / 2) << "row " << y;
+    EXPECT_TRUE(same_worker[y]) << "row " << y;
+  }
+}
+
+// Workers started before a fork do not exist in the child, which must not
+// wait for them.
+TEST(Parallel, ChildOfAForkRunsItsOwnWorkers) {
+  ThreadCount threads(4);
+  Parallel::rows(0, 99, [](int) {});
+  const ChildRun run = inChild(
+      [] {
+        std::vector<int> got(1000, 0);
+        Parallel::rows(0, 999, [&](int y) { got[y] = y; });
+        for (int y = 0; y < 1000; y++)
+          if (got[y] != y)
+            return 1;
+        return 0;
+      },
+      0, 20);
+  EXPECT_EQ(run.status, 0) << run.errors;
+}
