@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "app/Project.h"
 #include "paint/Brush.h"
@@ -11,6 +13,8 @@
 #include "paint/Coverage.h"
 #include "paint/SweepAA.h"
 #include "raster/Bitmap.h"
+#include "raster/Blend.h"
+#include "raster/BlendMix.h"
 #include "raster/Map.h"
 
 Stroke::Stroke() {
@@ -314,6 +318,10 @@ void forEachCoveredCell(Stroke *s, int ox, int oy, float zoom, Plot plot,
     });
 }
 
+// How many cell rectangles of the colour preview cover each pixel of its
+// screen rectangle.
+std::vector<uint32_t> preview_hits;
+
 int colorFor(bool bgr) {
   int c = Project::brush->color;
   if (bgr)
@@ -353,17 +361,59 @@ void Stroke::previewPaint(Bitmap *backbuf, int ox, int oy, float zoom, bool bgr,
   const int tp = backbuf->clip_top, bt = backbuf->clip_bottom;
   backbuf->setClip(std::max(rx, l), std::max(ry, tp), std::min(rx + rw - 1, r),
                    std::min(ry + rh - 1, bt));
-  if (backbuf->clip_left <= backbuf->clip_right &&
-      backbuf->clip_top <= backbuf->clip_bottom)
+  const bool tiles = zoom >= 1 && zoom == (int)zoom;
+  if (backbuf->clip_left > backbuf->clip_right ||
+      backbuf->clip_top > backbuf->clip_bottom) {
+    forEachCoveredCell(
+        this, ox, oy, zoom, [](int, int, int, int) {}, 0, 0, -1, -1);
+  } else if (!tiles && Blend::current_blend == Blend::trans && t >= 0 &&
+             t <= 255) {
+    // Between whole zooms every cell is a rectangle of a pixel or two of
+    // its own, many of them over the same pixels: the mixes of a pixel
+    // with one colour give the same whatever their order, so each pixel's
+    // rectangles are counted and it is mixed that many times, without a
+    // rectangle fill for every cell.
+    const int l2 = backbuf->clip_left, t2 = backbuf->clip_top;
+    const int r2 = backbuf->clip_right, b2 = backbuf->clip_bottom;
+    const int w = r2 - l2 + 1;
+    std::vector<uint32_t> &hits = preview_hits;
+    hits.assign((size_t)w * (b2 - t2 + 1), 0);
+    forEachCoveredCell(
+        this, ox, oy, zoom,
+        [&](int ax, int ay, int bx, int by) {
+          if (ax > bx)
+            std::swap(ax, bx);
+          if (ay > by)
+            std::swap(ay, by);
+          ax = std::max(ax, l2);
+          ay = std::max(ay, t2);
+          bx = std::min(bx, r2);
+          by = std::min(by, b2);
+          for (int y = ay; y <= by; y++)
+            for (int x = ax; x <= bx; x++)
+              hits[(size_t)(y - t2) * w + (x - l2)]++;
+        },
+        cx1, cy1, cx2, cy2);
+    for (int y = t2; y <= b2; y++) {
+      const uint32_t *n = &hits[(size_t)(y - t2) * w];
+      int *p = backbuf->row[y] + l2;
+      for (int x = 0; x < w; x++)
+        // Once a mix leaves the pixel as it is, so would every further one.
+        for (unsigned k = 0, v = (unsigned)p[x]; k < n[x]; k++) {
+          const unsigned mixed = (unsigned)blendMixRgba((int)v, c, t);
+          if (mixed == v)
+            break;
+          p[x] = (int)(v = mixed);
+        }
+    }
+  } else {
     forEachCoveredCell(
         this, ox, oy, zoom,
         [&](int ax, int ay, int bx, int by) {
           backbuf->rectfill(ax, ay, bx, by, c, t);
         },
         cx1, cy1, cx2, cy2);
-  else
-    forEachCoveredCell(
-        this, ox, oy, zoom, [](int, int, int, int) {}, 0, 0, -1, -1);
+  }
   backbuf->setClip(l, tp, r, bt);
 }
 

@@ -498,8 +498,9 @@ TEST_F(StrokeTest, PreviewsMatchOneRectanglePerCell) {
   struct Case {
     float zoom;
     int ox, oy;
-  } cases[] = {{1, 95, 90},    {2, 110, 120}, {3, 80, 80},    {4, 150, 140},
-               {1.5f, 90, 90}, {0.5f, 0, 0},  {0.25f, 60, 60}};
+  } cases[] = {{1, 95, 90},     {2, 110, 120},  {3, 80, 80},
+               {4, 150, 140},   {1.5f, 90, 90}, {0.5f, 0, 0},
+               {0.25f, 60, 60}, {0.3f, 10, 20}, {0.125f, 0, 0}};
   for (const Case &k : cases)
     for (int kind = 0; kind < 3; kind++) {
       SCOPED_TRACE(testing::Message() << "zoom " << k.zoom << " kind " << kind);
