@@ -281,22 +281,31 @@ void Stroke::clip() {
 }
 
 namespace {
-// Calls plot with the screen rectangle of every covered map cell inside the
+// Calls run(y, from, to) for every run of covered map cells inside the
 // stroke's rectangle, which is first cut to the image and the map, and
 // within the cells cx1..cx2, cy1..cy2.
-template <typename Plot>
-void forEachCoveredCell(Stroke *s, int ox, int oy, float zoom, Plot plot,
-                        int cx1 = INT_MIN, int cy1 = INT_MIN, int cx2 = INT_MAX,
-                        int cy2 = INT_MAX) {
+template <typename Run>
+void forEachCoveredRun(Stroke *s, Run run, int cx1, int cy1, int cx2, int cy2) {
   const Bitmap *bmp = Project::bmp;
   const Map *map = Project::map;
   s->x1 = std::max(s->x1, 0);
   s->y1 = std::max(s->y1, 0);
   s->x2 = std::min({s->x2, bmp->w - 1, map->w - 2});
   s->y2 = std::min({s->y2, bmp->h - 1, map->h - 2});
+  const int x1 = std::max(s->x1, cx1), x2 = std::min(s->x2, cx2);
+  for (int y = std::max(s->y1, cy1); y <= std::min(s->y2, cy2); y++)
+    Coverage::forEachRun(map->row[y], x1, x2,
+                         [&](int from, int to) { run(y, from, to); });
+}
+
+// Calls plot with the screen rectangle of every covered map cell, as
+// forEachCoveredRun finds them.
+template <typename Plot>
+void forEachCoveredCell(Stroke *s, int ox, int oy, float zoom, Plot plot,
+                        int cx1 = INT_MIN, int cy1 = INT_MIN, int cx2 = INT_MAX,
+                        int cy2 = INT_MAX) {
   const int a = (int)(ox * zoom);
   const int b = (int)(oy * zoom);
-  const int x1 = std::max(s->x1, cx1), x2 = std::min(s->x2, cx2);
   auto cells = [&](int y, int from, int to) {
     for (int x = from; x <= to; x++)
       plot((int)(zoom * x - a), (int)(zoom * y - b),
@@ -307,20 +316,23 @@ void forEachCoveredCell(Stroke *s, int ox, int oy, float zoom, Plot plot,
   // pixel, which must then be drawn once for each (and negative corners
   // truncate toward zero).
   const bool tiles = zoom >= 1 && zoom == (int)zoom;
-  for (int y = std::max(s->y1, cy1); y <= std::min(s->y2, cy2); y++)
-    Coverage::forEachRun(map->row[y], x1, x2, [&](int from, int to) {
-      if (!tiles || zoom * from - a < 0 || zoom * y - b < 0) {
-        cells(y, from, to);
-        return;
-      }
-      plot((int)(zoom * from - a), (int)(zoom * y - b),
-           (int)(zoom * to + zoom - 1 - a), (int)(zoom * y + zoom - 1 - b));
-    });
+  forEachCoveredRun(
+      s,
+      [&](int y, int from, int to) {
+        if (!tiles || zoom * from - a < 0 || zoom * y - b < 0) {
+          cells(y, from, to);
+          return;
+        }
+        plot((int)(zoom * from - a), (int)(zoom * y - b),
+             (int)(zoom * to + zoom - 1 - a), (int)(zoom * y + zoom - 1 - b));
+      },
+      cx1, cy1, cx2, cy2);
 }
 
 // How many cell rectangles of the colour preview cover each pixel of its
 // screen rectangle.
 std::vector<uint32_t> preview_hits;
+std::vector<int> preview_columns;
 
 int colorFor(bool bgr) {
   int c = Project::brush->color;
@@ -378,22 +390,58 @@ void Stroke::previewPaint(Bitmap *backbuf, int ox, int oy, float zoom, bool bgr,
     const int w = r2 - l2 + 1;
     std::vector<uint32_t> &hits = preview_hits;
     hits.assign((size_t)w * (b2 - t2 + 1), 0);
-    forEachCoveredCell(
-        this, ox, oy, zoom,
-        [&](int ax, int ay, int bx, int by) {
-          if (ax > bx)
-            std::swap(ax, bx);
+    // The cells of a map row share their screen rows: their columns are
+    // counted in a difference array, added to those rows once the screen
+    // rows change. The corners are those of forEachCoveredCell.
+    const int sa = (int)(ox * zoom), sb = (int)(oy * zoom);
+    std::vector<int> &diff = preview_columns;
+    diff.assign((size_t)w + 1, 0);
+    int top = 0, bottom = -1, col_lo = w, col_hi = -1;
+    auto flush = [&] {
+      int count = 0;
+      for (int x = col_lo; x <= col_hi; x++)
+        diff[x] = count += diff[x];
+      for (int y = top; y <= bottom && col_lo <= col_hi; y++) {
+        uint32_t *h = &hits[(size_t)(y - t2) * w];
+        for (int x = col_lo; x <= col_hi; x++)
+          h[x] += (uint32_t)diff[x];
+      }
+      if (col_lo <= col_hi)
+        std::fill(diff.begin() + col_lo, diff.begin() + col_hi + 2, 0);
+      col_lo = w;
+      col_hi = -1;
+    };
+    forEachCoveredRun(
+        this,
+        [&](int y, int from, int to) {
+          int ay = (int)(zoom * y - sb), by = (int)(zoom * y + zoom - 1 - sb);
           if (ay > by)
             std::swap(ay, by);
-          ax = std::max(ax, l2);
           ay = std::max(ay, t2);
-          bx = std::min(bx, r2);
           by = std::min(by, b2);
-          for (int y = ay; y <= by; y++)
-            for (int x = ax; x <= bx; x++)
-              hits[(size_t)(y - t2) * w + (x - l2)]++;
+          if (ay > by)
+            return;
+          if (ay != top || by != bottom) {
+            flush();
+            top = ay;
+            bottom = by;
+          }
+          for (int x = from; x <= to; x++) {
+            int ax = (int)(zoom * x - sa), bx = (int)(zoom * x + zoom - 1 - sa);
+            if (ax > bx)
+              std::swap(ax, bx);
+            ax = std::max(ax, l2) - l2;
+            bx = std::min(bx, r2) - l2;
+            if (ax > bx)
+              continue;
+            diff[ax]++;
+            diff[bx + 1]--;
+            col_lo = std::min(col_lo, ax);
+            col_hi = std::max(col_hi, bx);
+          }
         },
         cx1, cy1, cx2, cy2);
+    flush();
     for (int y = t2; y <= b2; y++) {
       const uint32_t *n = &hits[(size_t)(y - t2) * w];
       int *p = backbuf->row[y] + l2;
