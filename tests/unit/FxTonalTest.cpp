@@ -227,3 +227,34 @@ TEST_F(FxTonal, Goldens) {
     }
   }
 }
+
+// A picture large enough that one worker counts in pairs of channels, and
+// an odd width that leaves one pixel of each row without a partner: the
+// counts must be those of counting every channel of every pixel, whichever
+// way the workers count.
+TEST_F(FxTonal, ChannelHistogramCountsEveryPixelOnce) {
+  const int w = 2049, h = (int)(Tonal::PAIRS_FROM / w) + 1;
+  install(w, h, [](int x, int y) {
+    return makeRgba((x * 7 + y) & 255, (x ^ y * 3) & 255, (x + y * 5) % 251,
+                    x & 255);
+  });
+  int want[3][256] = {};
+  const Bitmap *b = Project::bmp;
+  for (int y = b->clip_top; y <= b->clip_bottom; y++)
+    for (int x = b->clip_left; x <= b->clip_right; x++) {
+      const int c = b->row[y][x];
+      want[0][getr(c)]++;
+      want[1][getg(c)]++;
+      want[2][getb(c)]++;
+    }
+  for (int threads : {1, 2, 0}) {
+    Parallel::setThreads(threads);
+    int got[3][256];
+    Tonal::channelHistogram(b, got);
+    for (int c = 0; c < 3; c++)
+      for (int v = 0; v < 256; v++)
+        ASSERT_EQ(got[c][v], want[c][v])
+            << "channel " << c << ", value " << v << ", threads " << threads;
+  }
+  Parallel::setThreads(0);
+}
