@@ -55,12 +55,15 @@ void run(benchmark::State &state, void (*effect)()) {
 }
 
 // The floor: every pixel read, changed and written back, in row bands as
-// the effects run.
+// the effects run. The row's ends are held in locals: read through the
+// bitmap, the stores could change them for all the compiler knows, and the
+// loop would not vectorise.
 void floorPass() {
   Bitmap *b = FX::bmp;
   Parallel::rows(b->clip_top, b->clip_bottom, [b](int y) {
     int *p = b->row[y];
-    for (int x = b->clip_left; x <= b->clip_right; x++)
+    const int l = b->clip_left, r = b->clip_right;
+    for (int x = l; x <= r; x++)
       p[x] ^= 0xffffff;
   });
 }

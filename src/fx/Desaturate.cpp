@@ -1,34 +1,48 @@
-#include <cstring>
-
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
-#include "raster/Bitmap.h"
+#include "fx/Lanes.h"
+#include "fx/Tonal.h"
 #include "raster/Pixel.h"
+
+namespace {
+int grey(int c) {
+  const int l = getl(c);
+  return makeRgba(l, l, l, geta(c));
+}
+
+void baselineRow(int *p, int n) {
+  for (int x = 0; x < n; x++)
+    p[x] = grey(p[x]);
+}
+
+#ifdef PELMORA_LANES
+LANES_TARGET void lanesRow(int *p, int n) {
+  using namespace Lanes;
+  int x = 0;
+  for (; x + 16 <= n; x += 16) {
+    V lo, hi, r, g, b;
+    load(p + x, lo, hi);
+    channels(lo, hi, r, g, b);
+    const V l = luminance(r, g, b);
+    V lo2, hi2;
+    pack(l, l, l, hi, lo2, hi2);
+    store(p + x, lo2, hi2);
+  }
+  baselineRow(p + x, n - x);
+}
+#endif
+} // namespace
 
 namespace Desaturate {
 void apply() {
-  Bitmap *bmp = FX::bmp;
-  FX::rows([bmp](int y) {
-    int *p = bmp->row[y];
-    // Four pixels at a time; for s <= 65025, (s + 1 + (s >> 8)) >> 8 is
-    // s / 255, the luminance without a division.
-    typedef unsigned Pixels __attribute__((vector_size(16)));
-    int x = bmp->clip_left;
-    for (; x + 4 <= bmp->clip_right + 1; x += 4) {
-      Pixels c;
-      std::memcpy(&c, p + x, 16);
-      const Pixels s =
-          76 * (c & 255) + 150 * (c >> 8 & 255) + 29 * (c >> 16 & 255);
-      const Pixels l = (s + 1 + (s >> 8)) >> 8;
-      const Pixels d = (l | l << 8 | l << 16) | (c & 0xff000000u);
-      std::memcpy(p + x, &d, 16);
-    }
-    for (; x <= bmp->clip_right; x++) {
-      const int l = getl(p[x]);
-      p[x] = makeRgba(l, l, l, geta(p[x]));
-    }
-  });
+#ifdef PELMORA_LANES
+  if (Lanes::enabled()) {
+    Tonal::mapRows(lanesRow);
+    return;
+  }
+#endif
+  Tonal::mapRows(baselineRow);
 }
 } // namespace Desaturate
 

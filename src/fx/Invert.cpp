@@ -1,15 +1,14 @@
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
-#include "raster/Bitmap.h"
+#include "fx/Tonal.h"
 
 namespace Invert {
 void apply() {
-  Bitmap *bmp = FX::bmp;
-  FX::rows([bmp](int y) {
-    int *p = bmp->row[y];
-    for (int x = bmp->clip_left; x <= bmp->clip_right; x++)
-      p[x] ^= 0xffffff; // Blend::invert, written so that it vectorises
+  // Blend::invert; the row's own pointer and width let the loop vectorise.
+  Tonal::mapRows([](int *p, int n) {
+    for (int x = 0; x < n; x++)
+      p[x] ^= 0xffffff;
   });
 }
 } // namespace Invert

@@ -1,14 +1,12 @@
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
-#include "raster/Bitmap.h"
+#include "fx/Tonal.h"
 
 namespace InvertAlpha {
 void apply() {
-  Bitmap *bmp = FX::bmp;
-  FX::rows([bmp](int y) {
-    int *p = bmp->row[y];
-    for (int x = bmp->clip_left; x <= bmp->clip_right; x++)
+  Tonal::mapRows([](int *p, int n) {
+    for (int x = 0; x < n; x++)
       p[x] ^= (int)0xff000000;
   });
 }

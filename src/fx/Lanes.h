@@ -281,18 +281,16 @@ LANES_INLINE void lookupBytes(const Bytes &t, V a, V b, V &ta, V &tb) {
 }
 
 // Replaces red, green and blue of the sixteen pixels at p by table[index] of
-// each, alpha kept; table's entries have alpha 0. Widening the lanes with
-// zeros gives pixels 0-7 and 8-15 in order (see load).
+// each, alpha kept; table's entries have alpha 0. One look-up at a time:
+// the processor's gathers are slower than single loads. lane[k] is pixel
+// k's lane (see load).
 LANES_INLINE void lookup(int *p, const int *table, V index) {
-  const V zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(~0xffffff);
-  for (int half = 0; half < 2; half++) {
-    const V i = half ? _mm256_unpackhi_epi16(index, zero)
-                     : _mm256_unpacklo_epi16(index, zero);
-    V *q = (V *)(p + 8 * half);
-    const V was = _mm256_loadu_si256(q);
-    _mm256_storeu_si256(q, _mm256_or_si256(_mm256_i32gather_epi32(table, i, 4),
-                                           _mm256_and_si256(was, alpha)));
-  }
+  alignas(32) unsigned short i[16];
+  _mm256_store_si256((V *)i, index);
+  static const int lane[16] = {0, 1, 2, 3, 8,  9,  10, 11,
+                               4, 5, 6, 7, 12, 13, 14, 15};
+  for (int k = 0; k < 16; k++)
+    p[k] = table[i[lane[k]]] | (int)((unsigned)p[k] & 0xff000000u);
 }
 
 // One bit a pixel, in pixel order, of the lanes set in m.

@@ -5,8 +5,61 @@
 #include "fx/Effects.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
+#include "fx/Lanes.h"
 #include "fx/Tonal.h"
 #include "raster/Bitmap.h"
+
+namespace {
+#ifdef PELMORA_LANES
+// The stretch of a channel from min..max as whole-number arithmetic:
+// (v - min) * mul >> 16 with mul = 255 * 2^16 / (max - min) rounded up.
+// That exceeds the exact quotient by less than 255 / 2^16, short of the
+// 1 / (max - min) between its whole numbers, so it truncates as the exact
+// quotient does; whether the table's double-precision products agree is
+// checked for every value the channel takes.
+struct Stretch {
+  int min[3];
+  unsigned mul[3];
+};
+
+bool asStretch(const unsigned char table[3][256], const int min[3],
+               const int max[3], Stretch &s) {
+  for (int c = 0; c < 3; c++) {
+    const unsigned d = max[c] - min[c];
+    s.min[c] = min[c];
+    s.mul[c] = d ? (255u * 65536 + d - 1) / d : 0;
+    for (int v = min[c]; v <= max[c]; v++)
+      if (((v - min[c]) * s.mul[c] >> 16) != table[c][v])
+        return false;
+  }
+  return true;
+}
+
+LANES_TARGET void stretchRow(const Stretch &s, int *p, int n) {
+  const __m256i byte = _mm256_set1_epi32(255);
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i c = _mm256_loadu_si256((const __m256i *)(p + x));
+    __m256i out = _mm256_and_si256(c, _mm256_set1_epi32((int)0xff000000));
+    for (int ch = 0; ch < 3; ch++) {
+      const __m256i v = _mm256_and_si256(_mm256_srli_epi32(c, 8 * ch), byte);
+      const __m256i k = _mm256_sub_epi32(v, _mm256_set1_epi32(s.min[ch]));
+      const __m256i t = _mm256_srli_epi32(
+          _mm256_mullo_epi32(k, _mm256_set1_epi32((int)s.mul[ch])), 16);
+      out = _mm256_or_si256(out, _mm256_slli_epi32(t, 8 * ch));
+    }
+    _mm256_storeu_si256((__m256i *)(p + x), out);
+  }
+  for (; x < n; x++) {
+    const unsigned c = p[x];
+    unsigned out = c & 0xff000000u;
+    for (int ch = 0; ch < 3; ch++)
+      out |= ((c >> 8 * ch & 255) - s.min[ch]) * s.mul[ch] >> 16 << 8 * ch;
+    p[x] = (int)out;
+  }
+}
+#endif
+} // namespace
 
 namespace Normalize {
 // Stretches each of red, green and blue on its own to the full 0..255.
@@ -48,17 +101,26 @@ void apply() {
       hi[k] = std::max(hi[k], e.hi[k]);
     }
   unsigned char table[3][256] = {};
+  int min[3], max[3];
   for (int c = 0; c < 3; c++) {
-    int min = 255, max = 0;
+    min[c] = 255;
+    max[c] = 0;
     for (int k = c; k < 16; k += 4) {
-      min = std::min(min, (int)lo[k]);
-      max = std::max(max, (int)hi[k]);
+      min[c] = std::min(min[c], (int)lo[k]);
+      max[c] = std::max(max[c], (int)hi[k]);
     }
     // A constant channel goes to 0.
-    const double scale = max > min ? 255.0 / (max - min) : 255.0;
-    for (int v = min; v <= max; v++)
-      table[c][v] = (unsigned char)(int)((v - min) * scale);
+    const double scale = max[c] > min[c] ? 255.0 / (max[c] - min[c]) : 255.0;
+    for (int v = min[c]; v <= max[c]; v++)
+      table[c][v] = (unsigned char)(int)((v - min[c]) * scale);
   }
+#ifdef PELMORA_LANES
+  Stretch stretch;
+  if (Lanes::enabled() && asStretch(table, min, max, stretch)) {
+    Tonal::mapRows([&stretch](int *p, int n) { stretchRow(stretch, p, n); });
+    return;
+  }
+#endif
   Tonal::mapChannels(table);
 }
 } // namespace Normalize

@@ -7,7 +7,8 @@
 #include "raster/Pixel.h"
 
 namespace Tonal {
-void channelHistogram(const Bitmap *bmp, int hist[3][256]) {
+namespace {
+void countChannels(const Bitmap *bmp, int hist[3][256]) {
   // Neighbouring pixels of a photograph often share values; counting odd and
   // even columns apart keeps one increment from waiting for the last.
   struct Counts {
@@ -36,6 +37,58 @@ void channelHistogram(const Bitmap *bmp, int hist[3][256]) {
     for (int ch = 0; ch < 3; ch++)
       for (int v = 0; v < 256; v++)
         hist[ch][v] += c.n[0][ch][v] + c.n[1][ch][v];
+}
+
+void countPairs(const Bitmap *bmp, int hist[3][256]) {
+  // Counting is bound by the increments, so fewer of them count: red and
+  // green of a pixel as one pair, and the blues of two neighbouring pixels
+  // as another, one and a half increments a pixel instead of three. The
+  // tables of pairs (256 KB each) stay in the second-level cache; the
+  // channels' counts are their sums along rows and columns.
+  struct Counts {
+    std::vector<int> red_green, blues;
+    int lone_blue[256];
+  };
+  const Counts init{std::vector<int>(65536), std::vector<int>(65536), {}};
+  const std::vector<Counts> parts =
+      gather(bmp, init, [](Counts &c, const int *row, int w) {
+        const unsigned *p = (const unsigned *)row;
+        int *rg = c.red_green.data(), *bb = c.blues.data();
+        int x = 0;
+        for (; x + 1 < w; x += 2) {
+          const unsigned a = p[x], b = p[x + 1];
+          rg[a & 0xffff]++;
+          rg[b & 0xffff]++;
+          bb[(a >> 16 & 255) | (b >> 8 & 0xff00)]++;
+        }
+        if (x < w) {
+          rg[p[x] & 0xffff]++;
+          c.lone_blue[p[x] >> 16 & 255]++;
+        }
+      });
+  std::memset(hist, 0, sizeof(int) * 3 * 256);
+  for (const Counts &c : parts) {
+    for (int i = 0; i < 65536; i++) {
+      hist[0][i & 255] += c.red_green[i];
+      hist[1][i >> 8] += c.red_green[i];
+      hist[2][i & 255] += c.blues[i];
+      hist[2][i >> 8] += c.blues[i];
+    }
+    for (int v = 0; v < 256; v++)
+      hist[2][v] += c.lone_blue[v];
+  }
+}
+
+} // namespace
+
+void channelHistogram(const Bitmap *bmp, int hist[3][256]) {
+  // The tables of pairs take a few milliseconds to set up and merge, which
+  // pays only when each worker counts millions of pixels.
+  const long long pixels = (long long)bmp->clip_w * bmp->clip_h;
+  if (pixels / Parallel::threads() >= PAIRS_FROM)
+    countPairs(bmp, hist);
+  else
+    countChannels(bmp, hist);
 }
 
 void channelCdf(const Bitmap *bmp, int cdf[3][256]) {

@@ -40,6 +40,9 @@ std::vector<State> gather(const Bitmap *bmp, const State &init, const F &f) {
 // hist[c][v]: how many pixels of the clip rectangle have the value v in
 // channel c (0 red, 1 green, 2 blue).
 void channelHistogram(const Bitmap *bmp, int hist[3][256]);
+// From this many pixels a worker, channelHistogram counts in pairs of
+// channels (the same counts, fewer increments).
+const long long PAIRS_FROM = 1 << 22;
 // cdf[c][v]: how many pixels of the clip rectangle have a value of at most v
 // in channel c (0 red, 1 green, 2 blue).
 void channelCdf(const Bitmap *bmp, int cdf[3][256]);

@@ -65,6 +65,13 @@ protected:
 };
 } // namespace
 
+TEST_F(FxEveryColour, Desaturate) {
+  check("desaturate", Desaturate::apply, [](int c) {
+    const int l = Reference::lum(c);
+    return makeRgba(l, l, l, geta(c));
+  });
+}
+
 TEST_F(FxEveryColour, CorrectionMatrix) {
   check("correction matrix", CorrectionMatrix::apply,
         Reference::correctionMatrix);

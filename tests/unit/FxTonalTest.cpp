@@ -227,3 +227,67 @@ TEST_F(FxTonal, Goldens) {
     }
   }
 }
+
+// A picture large enough that one worker counts in pairs of channels, and
+// an odd width that leaves one pixel of each row without a partner: the
+// counts must be those of counting every channel of every pixel, whichever
+// way the workers count.
+TEST_F(FxTonal, ChannelHistogramCountsEveryPixelOnce) {
+  const int w = 2049, h = (int)(Tonal::PAIRS_FROM / w) + 1;
+  install(w, h, [](int x, int y) {
+    return makeRgba((x * 7 + y) & 255, (x ^ y * 3) & 255, (x + y * 5) % 251,
+                    x & 255);
+  });
+  int want[3][256] = {};
+  const Bitmap *b = Project::bmp;
+  for (int y = b->clip_top; y <= b->clip_bottom; y++)
+    for (int x = b->clip_left; x <= b->clip_right; x++) {
+      const int c = b->row[y][x];
+      want[0][getr(c)]++;
+      want[1][getg(c)]++;
+      want[2][getb(c)]++;
+    }
+  for (int threads : {1, 2, 0}) {
+    Parallel::setThreads(threads);
+    int got[3][256];
+    Tonal::channelHistogram(b, got);
+    for (int c = 0; c < 3; c++)
+      for (int v = 0; v < 256; v++)
+        ASSERT_EQ(got[c][v], want[c][v])
+            << "channel " << c << ", value " << v << ", threads " << threads;
+  }
+  Parallel::setThreads(0);
+}
+
+// Every extent of a channel, from constant to full, at several offsets: the
+// stretch must be the double-precision table's, on the fast rows (which
+// take whole-number arithmetic where it agrees with the table) and on the
+// baseline rows. Widths of 37 leave a tail past the blocks of eight.
+TEST_F(FxTonal, NormalizeOfEveryExtent) {
+  for (bool lanes : {true, false}) {
+    Lanes::setEnabled(lanes);
+    for (int d = 0; d < 256; d++) {
+      const int min[3] = {0, 255 - d, d * 7 % (256 - d)};
+      auto value = [&](int c, int x, int y) {
+        return min[c] + (y * 37 + x + c) % (d + 1);
+      };
+      const int w = 37, h = (d + 1 + w - 1) / w + 1;
+      install(w, h, [&](int x, int y) {
+        return makeRgba(value(0, x, y), value(1, x, y), value(2, x, y), x);
+      });
+      // Every value of each channel's extent occurs, the ends among them.
+      FX::normalize();
+      const double scale = d ? 255.0 / d : 255.0;
+      for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+          int want[3];
+          for (int c = 0; c < 3; c++)
+            want[c] = (int)((value(c, x, y) - min[c]) * scale);
+          ASSERT_EQ(rgba(at(x, y)),
+                    rgba(makeRgba(want[0], want[1], want[2], x)))
+              << "extent " << d << (lanes ? ", fast rows" : ", baseline");
+        }
+    }
+  }
+  Lanes::setEnabled(true);
+}
