@@ -281,6 +281,11 @@ void Stroke::clip() {
 }
 
 namespace {
+// At a whole zoom from 1:1 up the cells of a run tile the screen exactly.
+bool wholeZoom(float zoom) {
+  return zoom >= 1 && zoom == (int)zoom;
+}
+
 // Calls run(y, from, to) for every run of covered map cells inside the
 // stroke's rectangle, which is first cut to the image and the map, and
 // within the cells cx1..cx2, cy1..cy2.
@@ -315,7 +320,7 @@ void forEachCoveredCell(Stroke *s, int ox, int oy, float zoom, Plot plot,
   // of covered cells is one rectangle; elsewhere neighbours may share a
   // pixel, which must then be drawn once for each (and negative corners
   // truncate toward zero).
-  const bool tiles = zoom >= 1 && zoom == (int)zoom;
+  const bool tiles = wholeZoom(zoom);
   forEachCoveredRun(
       s,
       [&](int y, int from, int to) {
@@ -333,6 +338,86 @@ void forEachCoveredCell(Stroke *s, int ox, int oy, float zoom, Plot plot,
 // screen rectangle.
 std::vector<uint32_t> preview_hits;
 std::vector<int> preview_columns;
+
+// The colour preview over the clip rectangle of backbuf between whole
+// zooms, in normal blending at transparency t.
+void previewCounted(Stroke *s, Bitmap *backbuf, int ox, int oy, float zoom,
+                    int c, int t, int cx1, int cy1, int cx2, int cy2) {
+  // Between whole zooms every cell is a rectangle of a pixel or two of
+  // its own, many of them over the same pixels: the mixes of a pixel
+  // with one colour give the same whatever their order, so each pixel's
+  // rectangles are counted and it is mixed that many times, without a
+  // rectangle fill for every cell.
+  const int l2 = backbuf->clip_left, t2 = backbuf->clip_top;
+  const int r2 = backbuf->clip_right, b2 = backbuf->clip_bottom;
+  const int w = r2 - l2 + 1;
+  std::vector<uint32_t> &hits = preview_hits;
+  hits.assign((size_t)w * (b2 - t2 + 1), 0);
+  // The cells of a map row share their screen rows: their columns are
+  // counted in a difference array, added to those rows once the screen
+  // rows change. The corners are those of forEachCoveredCell.
+  const int sa = (int)(ox * zoom), sb = (int)(oy * zoom);
+  std::vector<int> &diff = preview_columns;
+  diff.assign((size_t)w + 1, 0);
+  int top = 0, bottom = -1, col_lo = w, col_hi = -1;
+  auto flush = [&] {
+    int count = 0;
+    for (int x = col_lo; x <= col_hi; x++)
+      diff[x] = count += diff[x];
+    for (int y = top; y <= bottom && col_lo <= col_hi; y++) {
+      uint32_t *h = &hits[(size_t)(y - t2) * w];
+      for (int x = col_lo; x <= col_hi; x++)
+        h[x] += (uint32_t)diff[x];
+    }
+    if (col_lo <= col_hi)
+      std::fill(diff.begin() + col_lo, diff.begin() + col_hi + 2, 0);
+    col_lo = w;
+    col_hi = -1;
+  };
+  forEachCoveredRun(
+      s,
+      [&](int y, int from, int to) {
+        int ay = (int)(zoom * y - sb), by = (int)(zoom * y + zoom - 1 - sb);
+        if (ay > by)
+          std::swap(ay, by);
+        ay = std::max(ay, t2);
+        by = std::min(by, b2);
+        if (ay > by)
+          return;
+        if (ay != top || by != bottom) {
+          flush();
+          top = ay;
+          bottom = by;
+        }
+        for (int x = from; x <= to; x++) {
+          int ax = (int)(zoom * x - sa), bx = (int)(zoom * x + zoom - 1 - sa);
+          if (ax > bx)
+            std::swap(ax, bx);
+          ax = std::max(ax, l2) - l2;
+          bx = std::min(bx, r2) - l2;
+          if (ax > bx)
+            continue;
+          diff[ax]++;
+          diff[bx + 1]--;
+          col_lo = std::min(col_lo, ax);
+          col_hi = std::max(col_hi, bx);
+        }
+      },
+      cx1, cy1, cx2, cy2);
+  flush();
+  for (int y = t2; y <= b2; y++) {
+    const uint32_t *n = &hits[(size_t)(y - t2) * w];
+    int *p = backbuf->row[y] + l2;
+    for (int x = 0; x < w; x++)
+      // Once a mix leaves the pixel as it is, so would every further one.
+      for (unsigned k = 0, v = (unsigned)p[x]; k < n[x]; k++) {
+        const unsigned mixed = (unsigned)blendMixRgba((int)v, c, t);
+        if (mixed == v)
+          break;
+        p[x] = (int)(v = mixed);
+      }
+  }
+}
 
 int colorFor(bool bgr) {
   int c = Project::brush->color;
@@ -373,87 +458,13 @@ void Stroke::previewPaint(Bitmap *backbuf, int ox, int oy, float zoom, bool bgr,
   const int tp = backbuf->clip_top, bt = backbuf->clip_bottom;
   backbuf->setClip(std::max(rx, l), std::max(ry, tp), std::min(rx + rw - 1, r),
                    std::min(ry + rh - 1, bt));
-  const bool tiles = zoom >= 1 && zoom == (int)zoom;
   if (backbuf->clip_left > backbuf->clip_right ||
       backbuf->clip_top > backbuf->clip_bottom) {
     forEachCoveredCell(
         this, ox, oy, zoom, [](int, int, int, int) {}, 0, 0, -1, -1);
-  } else if (!tiles && Blend::current_blend == Blend::trans && t >= 0 &&
-             t <= 255) {
-    // Between whole zooms every cell is a rectangle of a pixel or two of
-    // its own, many of them over the same pixels: the mixes of a pixel
-    // with one colour give the same whatever their order, so each pixel's
-    // rectangles are counted and it is mixed that many times, without a
-    // rectangle fill for every cell.
-    const int l2 = backbuf->clip_left, t2 = backbuf->clip_top;
-    const int r2 = backbuf->clip_right, b2 = backbuf->clip_bottom;
-    const int w = r2 - l2 + 1;
-    std::vector<uint32_t> &hits = preview_hits;
-    hits.assign((size_t)w * (b2 - t2 + 1), 0);
-    // The cells of a map row share their screen rows: their columns are
-    // counted in a difference array, added to those rows once the screen
-    // rows change. The corners are those of forEachCoveredCell.
-    const int sa = (int)(ox * zoom), sb = (int)(oy * zoom);
-    std::vector<int> &diff = preview_columns;
-    diff.assign((size_t)w + 1, 0);
-    int top = 0, bottom = -1, col_lo = w, col_hi = -1;
-    auto flush = [&] {
-      int count = 0;
-      for (int x = col_lo; x <= col_hi; x++)
-        diff[x] = count += diff[x];
-      for (int y = top; y <= bottom && col_lo <= col_hi; y++) {
-        uint32_t *h = &hits[(size_t)(y - t2) * w];
-        for (int x = col_lo; x <= col_hi; x++)
-          h[x] += (uint32_t)diff[x];
-      }
-      if (col_lo <= col_hi)
-        std::fill(diff.begin() + col_lo, diff.begin() + col_hi + 2, 0);
-      col_lo = w;
-      col_hi = -1;
-    };
-    forEachCoveredRun(
-        this,
-        [&](int y, int from, int to) {
-          int ay = (int)(zoom * y - sb), by = (int)(zoom * y + zoom - 1 - sb);
-          if (ay > by)
-            std::swap(ay, by);
-          ay = std::max(ay, t2);
-          by = std::min(by, b2);
-          if (ay > by)
-            return;
-          if (ay != top || by != bottom) {
-            flush();
-            top = ay;
-            bottom = by;
-          }
-          for (int x = from; x <= to; x++) {
-            int ax = (int)(zoom * x - sa), bx = (int)(zoom * x + zoom - 1 - sa);
-            if (ax > bx)
-              std::swap(ax, bx);
-            ax = std::max(ax, l2) - l2;
-            bx = std::min(bx, r2) - l2;
-            if (ax > bx)
-              continue;
-            diff[ax]++;
-            diff[bx + 1]--;
-            col_lo = std::min(col_lo, ax);
-            col_hi = std::max(col_hi, bx);
-          }
-        },
-        cx1, cy1, cx2, cy2);
-    flush();
-    for (int y = t2; y <= b2; y++) {
-      const uint32_t *n = &hits[(size_t)(y - t2) * w];
-      int *p = backbuf->row[y] + l2;
-      for (int x = 0; x < w; x++)
-        // Once a mix leaves the pixel as it is, so would every further one.
-        for (unsigned k = 0, v = (unsigned)p[x]; k < n[x]; k++) {
-          const unsigned mixed = (unsigned)blendMixRgba((int)v, c, t);
-          if (mixed == v)
-            break;
-          p[x] = (int)(v = mixed);
-        }
-    }
+  } else if (!wholeZoom(zoom) && Blend::current_blend == Blend::trans &&
+             t >= 0 && t <= 255) {
+    previewCounted(this, backbuf, ox, oy, zoom, c, t, cx1, cy1, cx2, cy2);
   } else {
     forEachCoveredCell(
         this, ox, oy, zoom,

@@ -64,10 +64,12 @@ struct Job {
     return index < wanted && !stop && next < bands && next < reported + ahead;
   }
 
+  // The first and last row of band b.
+  int top(int b) const { return first + b * band; }
+  int bottom(int b) const { return std::min(top(b) + band - 1, last); }
+
   void doBand(int b) const {
-    const int y1 = first + b * band;
-    const int y2 = std::min(y1 + band - 1, last);
-    for (int y = y1; y <= y2; y++)
+    for (int y = top(b); y <= bottom(b); y++)
       (*work)(y);
   }
 };
@@ -201,9 +203,7 @@ int Pool::run(Job &job, const std::function<bool(int)> &done, bool &stopped) {
     if (job.failure)
       break;
     hold.unlock();
-    const int y1 = job.first + b * job.band;
-    const int y2 = std::min(y1 + job.band - 1, job.last);
-    for (int y = y1; y <= y2 && !stopped; y++)
+    for (int y = job.top(b); y <= job.bottom(b) && !stopped; y++)
       stopped = !done(y);
     hold.lock();
     job.reported = b + 1;
