@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 
 SafeFile::SafeFile(const char *path) : target(path) {
@@ -18,7 +19,7 @@ SafeFile::SafeFile(const char *path) : target(path) {
     // A device or a pipe has no contents to lose, and renaming over it
     // would replace the special file itself: it is written as it is.
     if (!S_ISREG(st.st_mode)) {
-      file = std::fopen(target.c_str(), "wb");
+      openInPlace();
       return;
     }
     // Renaming over a file needs only its folder's permission; a file that
@@ -51,9 +52,28 @@ SafeFile::SafeFile(const char *path) : target(path) {
   }
 }
 
+// A pipe that nobody reads would hold the open, and the program, for ever:
+// it is refused. A reader that leaves before the end makes the write fail,
+// rather than the signal for it end the program.
+void SafeFile::openInPlace() {
+  const int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &old_sigpipe);
+  sigpipe_ignored = true;
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  file = fdopen(fd, "wb");
+  if (!file)
+    close(fd);
+}
+
 SafeFile::~SafeFile() {
   if (file)
     std::fclose(file);
+  if (sigpipe_ignored)
+    sigaction(SIGPIPE, &old_sigpipe, nullptr);
   discard();
 }
 

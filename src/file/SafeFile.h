@@ -1,6 +1,7 @@
 #ifndef PELMORA_SAFEFILE_H
 #define PELMORA_SAFEFILE_H
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -11,7 +12,8 @@
 // the permission bits of the file it replaces (of a new file: 0666 less the
 // umask, as fopen would give), and a file that may not be written is not
 // replaced. A symbolic link is followed, so the file it names is replaced
-// and the link stays. A device or a pipe is written directly.
+// and the link stays. A device or a pipe is written directly; a pipe that
+// nobody reads is refused.
 class SafeFile {
 public:
   explicit SafeFile(const char *path);
@@ -27,6 +29,7 @@ public:
   int commit();
 
 private:
+  void openInPlace();
   void discard();
 
   std::string target;
@@ -34,6 +37,8 @@ private:
   FILE *file = nullptr;
   bool replacing = false;
   unsigned mode = 0;
+  bool sigpipe_ignored = false;
+  struct sigaction old_sigpipe = {};
 };
 
 #endif

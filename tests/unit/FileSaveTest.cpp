@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // jpeglib.h needs FILE and size_t declared first.
@@ -774,6 +776,43 @@ TEST(FileSaveSafely, ReadOnlyFolderOrFileLeavesTheExistingFile) {
     }
     delete bmp;
   }
+}
+
+// A pipe that nobody reads fails the save at once, and so does one whose
+// reader goes away before the picture is through: the open waited for a
+// reader for ever, and the write after the reader had gone ended the
+// program. The pictures are larger than a pipe holds.
+TEST(FileSaveSafely, PipeWithoutAReaderFails) {
+  Bitmap *bmp = makePicture(400, 400, 15);
+  // 72 colours at two alpha levels.
+  Palette palette;
+  for (const Writer &w : writers(bmp, &palette)) {
+    SCOPED_TRACE(w.name);
+    Folder dir;
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const int status = inChild([&]() {
+      alarm(10);
+      if (w.save(fifo.c_str()) != -1)
+        return 1;
+      // The reader takes the first bytes' arrival as its cue to leave.
+      const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+      std::thread leave([reader] {
+        pollfd p = {reader, POLLIN, 0};
+        poll(&p, 1, 5000);
+        close(reader);
+      });
+      const int result = w.save(fifo.c_str());
+      leave.join();
+      // A palette is small enough for the pipe to take it whole.
+      return result == -1 || std::strcmp(w.name, "palette") == 0 ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0) << (status == 1   ? "no reader: not refused"
+                             : status == 2 ? "reader gone: no failure"
+                                           : "stopped or ended by a signal");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"pipe"});
+  }
+  delete bmp;
 }
 
 // libjpeg's own handler would end the program on a write error; the writer
