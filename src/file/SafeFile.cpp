@@ -54,7 +54,7 @@ SafeFile::SafeFile(const char *path) : target(path) {
 
 // A pipe that nobody reads would hold the open, and the program, for ever:
 // it is refused. A reader that leaves before the end makes the write fail,
-// rather than the signal for it end the program.
+// instead of its signal ending the program.
 void SafeFile::openInPlace() {
   const int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
