@@ -477,6 +477,40 @@ TEST_F(MainWindow, NewImageReplacesThePicture) {
   z.save("new-image-800x600");
 }
 
+// New Image leaves fit mode, and the "Fit In Window" toggle shows it
+// released: one press then fits the new picture again.
+TEST_F(MainWindow, NewImageReleasesTheFitToggle) {
+  const auto toggle = [](const Shot &s) { return region(s, 8, 32, 24, 24); };
+  const auto label = [](const Shot &s) { return region(s, 136, 32, 56, 24); };
+  // The pointer leaves the toggle before its tooltip can cover the bar.
+  app.click(8 + 12, 32 + 12);
+  app.moveTo(view_x + 200, view_y + 200);
+  const Shot fitted = app.waitUntil(
+      [&](const Shot &s) {
+        return toggle(s) != toggle(start) && label(s) != label(start);
+      },
+      "the pressed toggle and the fitted zoom");
+  menu("f", {0});
+  Window dialog = windows.waitFor("New Image");
+  ASSERT_TRUE(dialog);
+  int dx, dy;
+  windows.offset(dialog, app.window(), &dx, &dy);
+  app.click(dx + 112 + 32, dy + 80 + 12); // "Ok"
+  ASSERT_TRUE(windows.waitGone("New Image"));
+  app.waitUntil(
+      [&](const Shot &s) {
+        return toggle(s) == toggle(start) && label(s) == label(start);
+      },
+      "the released toggle and zoom 1");
+  app.click(8 + 12, 32 + 12);
+  app.moveTo(view_x + 200, view_y + 200);
+  app.waitUntil(
+      [&](const Shot &s) {
+        return toggle(s) == toggle(fitted) && label(s) == label(fitted);
+      },
+      "fit mode again after one press");
+}
+
 // Declining the quit question leaves no widget with the focus: the main
 // window's keys work all the same, with the pointer off the canvas.
 TEST_F(MainWindow, KeysWorkAfterTheQuitQuestionIsDeclined) {
