@@ -216,6 +216,16 @@ TEST_F(MainWindow, ArrowKeysScrollTheCanvas) {
   back();
 }
 
+// A click on a bar button leaves the keys to the main window: the arrows
+// still scroll the canvas with the pointer left on the button.
+TEST_F(MainWindow, ArrowKeysScrollAfterABarButtonIsClicked) {
+  const int y = view_y + 300;
+  app.click(40 + 12, 32 + 12); // "Actual Size"
+  app.key("Right");
+  app.waitUntil([&](const Shot &s) { return s.at(view_x, y) == black; },
+                "the picture at the view's left edge");
+}
+
 // Each tool shows its own panel and status message; the paint tool's are
 // the ones at the start.
 TEST_F(MainWindow, ToolsShowTheirPanelsAndMessages) {
@@ -519,7 +529,7 @@ TEST_F(MainWindow, KeysWorkAfterTheQuitQuestionIsDeclined) {
   menu("e", {2, 3}); // Clear > White
   app.waitUntil([&](const Shot &s) { return s.at(px, py) == white; },
                 "the white picture");
-  app.click(40 + 12, 32 + 12); // "Actual Size" takes the focus
+  app.click(40 + 12, 32 + 12); // "Actual Size", off the canvas
   windows.requestClose(app.window());
   const Window question = windows.waitFor("Quit");
   ASSERT_TRUE(question);
