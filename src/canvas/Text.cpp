@@ -82,7 +82,7 @@ bool renderText() {
     return true;
   }
   // Other tools leave coverage behind; from here on the preview clears only
-  // the cells it set itself.
+  // the cells it set itself and the rectangle it shows.
   Project::map->clear(0);
   return true;
 }
@@ -109,11 +109,16 @@ void place(int x, int y) {
                  0);
   preview_left = leftOf(x);
   preview_top = topOf(y);
+  setRect(x, y);
+  // The preview shows every covered cell of the stroke's rectangle, where
+  // other commands may have left coverage since (Stained Glass draws its
+  // outlines through the map).
+  const Stroke *stroke = Project::stroke;
+  map->rectfill(stroke->x1, stroke->y1, stroke->x2, stroke->y2, 0);
   for (const Run &r : ink)
     map->hline(preview_left + r.x1, preview_top + r.y, preview_left + r.x2,
                255);
   previewed = true;
-  setRect(x, y);
 }
 
 // Without "Smooth" every ink pixel is painted at the brush transparency;

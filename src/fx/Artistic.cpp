@@ -146,15 +146,19 @@ void smoothRow(Bitmap *bmp, int a, int y, Progress *above, Progress *mine) {
 // row above as a wavefront; the calling thread reports each finished row in
 // order and alone touches the toolkit. A row once taken is always finished,
 // and every row it waits for was taken before it, so a stop leaves the rows
-// from the top to the last one taken done.
+// from the top to the last one taken done. No row is taken more than a few
+// rows past the last one reported, so that Esc stops the pass soon even
+// when reporting (a repaint) is slower than the work.
 class Wavefront {
 public:
   Wavefront(Bitmap *b, int amount)
-      : bmp(b), a(amount), progress((size_t)b->clip_h), next(b->clip_top) {}
+      : bmp(b), a(amount), progress((size_t)b->clip_h), next(b->clip_top),
+        reported(b->clip_top - 1) {}
 
   // On this many worker threads; on the calling thread alone for one.
   bool run(int threads) {
     std::vector<std::thread> pool;
+    ahead = 2 * threads;
     try {
       for (int i = 0; threads > 1 && i < threads; i++)
         pool.emplace_back(&Wavefront::work, this);
@@ -172,8 +176,13 @@ public:
         finished.wait(hold, [&] { return rowDone(y); });
       }
       cancelled = Gui::updateProgress(y) < 0;
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        reported = y;
+        stop = cancelled;
+      }
+      admit.notify_all();
     }
-    stop = true;
     for (std::thread &t : pool)
       t.join();
     return !cancelled;
@@ -183,19 +192,28 @@ private:
   Bitmap *bmp;
   const int a;
   std::vector<Progress> progress;
-  std::atomic<int> next;
-  std::atomic<bool> stop{false};
+  // The next row to take and the last one reported; guarded by lock.
+  int next, reported;
+  int ahead = 0;
+  bool stop = false;
   std::mutex lock;
   std::condition_variable finished;
+  // For the workers: a row may be taken, or the pass is over.
+  std::condition_variable admit;
 
   Progress *of(int y) { return &progress[(size_t)(y - bmp->clip_top)]; }
   bool rowDone(int y) { return of(y)->done() == bmp->clip_w; }
 
   void work() {
-    while (!stop) {
-      const int y = next++;
-      if (y > bmp->clip_bottom)
-        return;
+    for (;;) {
+      int y;
+      {
+        std::unique_lock<std::mutex> hold(lock);
+        admit.wait(hold, [&] { return stop || next <= reported + ahead; });
+        if (stop || next > bmp->clip_bottom)
+          return;
+        y = next++;
+      }
       smoothRow(bmp, a, y, y > bmp->clip_top ? of(y - 1) : nullptr, of(y));
       { std::lock_guard<std::mutex> hold(lock); }
       finished.notify_one();

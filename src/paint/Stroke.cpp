@@ -56,6 +56,15 @@ void record(Stroke *s, int x, int y) {
   s->polycachey[s->polycount] = y;
   s->polycount++;
 }
+
+// Every recorded point is the first one.
+bool stillAtStart(const Stroke *s) {
+  for (int i = 1; i < s->polycount; i++)
+    if (s->polycachex[i] != s->polycachex[0] ||
+        s->polycachey[i] != s->polycachey[0])
+      return false;
+  return true;
+}
 } // namespace
 
 void Stroke::begin(int x, int y, int ox, int oy, float zoom) {
@@ -214,7 +223,10 @@ void Stroke::end(int x, int y) {
 
   switch (type) {
   case FREE:
-    if (polycount < 2) {
+    // Drags that never left the pixel pressed (a tremor when zoomed in)
+    // record only that point again: their segments have no length and
+    // would deposit nothing, so the stroke is a click.
+    if (polycount < 2 || stillAtStart(this)) {
       map->thick = 1;
       drawBrushAA(x, y, 255);
       drawBrushAA(x, y, 255);

@@ -207,7 +207,13 @@ void afterRestore() {
   }
   if (Project::tool)
     Project::tool->reset();
-  if (view)
+  if (!view)
+    return;
+  // Fit mode turns the zoom commands off, so a picture of another size
+  // must be fitted again here or it could not be seen whole.
+  if (view->fit)
+    view->zoomFit(true);
+  else
     view->drawMain(true);
 }
 

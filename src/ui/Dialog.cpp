@@ -175,13 +175,11 @@ void close(Fl_Widget *, void *) {
     Dialog::outOfMemory();
     return;
   }
-  View *view = Gui::getView();
-  view->ox = 0;
-  view->oy = 0;
-  view->zoomFit(false);
-  view->drawMain(true);
-  // Leaving fit mode does not refresh the zoom read-out itself.
-  Gui::checkZoom();
+  // Zoom 1 from the top-left corner, out of fit mode as with "Actual Size",
+  // whose toggle is released with it: left pressed, it would take two
+  // presses to fit again.
+  Gui::checkZoomOne();
+  Gui::getView()->drawMain(true);
 }
 
 void init() {

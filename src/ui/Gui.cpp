@@ -392,6 +392,19 @@ int MainWin::handle(int event) {
   case FL_FOCUS:
   case FL_UNFOCUS:
     return 1;
+  case FL_PUSH: {
+    const int used = Fl_Double_Window::handle(event);
+    // The toolkit hands the focus to a clicked button or list, whose group
+    // would then take the arrows to move the focus on instead of scrolling
+    // the canvas: only a text field and the font list keep the keys they
+    // are given.
+    Fl_Widget *focus = Fl::focus();
+    if (focus && focus != view && focus->top_window() == this &&
+        !dynamic_cast<Fl_Input_ *>(focus) &&
+        !dynamic_cast<Fl_Browser_ *>(focus))
+      view->take_focus();
+    return used;
+  }
   case FL_KEYDOWN:
     break;
   case FL_SHORTCUT:

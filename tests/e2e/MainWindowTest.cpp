@@ -216,6 +216,16 @@ TEST_F(MainWindow, ArrowKeysScrollTheCanvas) {
   back();
 }
 
+// A click on a bar button leaves the keys to the main window: the arrows
+// still scroll the canvas with the pointer left on the button.
+TEST_F(MainWindow, ArrowKeysScrollAfterABarButtonIsClicked) {
+  const int y = view_y + 300;
+  app.click(40 + 12, 32 + 12); // "Actual Size"
+  app.key("Right");
+  app.waitUntil([&](const Shot &s) { return s.at(view_x, y) == black; },
+                "the picture at the view's left edge");
+}
+
 // Each tool shows its own panel and status message; the paint tool's are
 // the ones at the start.
 TEST_F(MainWindow, ToolsShowTheirPanelsAndMessages) {
@@ -477,6 +487,40 @@ TEST_F(MainWindow, NewImageReplacesThePicture) {
   z.save("new-image-800x600");
 }
 
+// New Image leaves fit mode, and the "Fit In Window" toggle shows it
+// released: one press then fits the new picture again.
+TEST_F(MainWindow, NewImageReleasesTheFitToggle) {
+  const auto toggle = [](const Shot &s) { return region(s, 8, 32, 24, 24); };
+  const auto label = [](const Shot &s) { return region(s, 136, 32, 56, 24); };
+  // The pointer leaves the toggle before its tooltip can cover the bar.
+  app.click(8 + 12, 32 + 12);
+  app.moveTo(view_x + 200, view_y + 200);
+  const Shot fitted = app.waitUntil(
+      [&](const Shot &s) {
+        return toggle(s) != toggle(start) && label(s) != label(start);
+      },
+      "the pressed toggle and the fitted zoom");
+  menu("f", {0});
+  Window dialog = windows.waitFor("New Image");
+  ASSERT_TRUE(dialog);
+  int dx, dy;
+  windows.offset(dialog, app.window(), &dx, &dy);
+  app.click(dx + 112 + 32, dy + 80 + 12); // "Ok"
+  ASSERT_TRUE(windows.waitGone("New Image"));
+  app.waitUntil(
+      [&](const Shot &s) {
+        return toggle(s) == toggle(start) && label(s) == label(start);
+      },
+      "the released toggle and zoom 1");
+  app.click(8 + 12, 32 + 12);
+  app.moveTo(view_x + 200, view_y + 200);
+  app.waitUntil(
+      [&](const Shot &s) {
+        return toggle(s) == toggle(fitted) && label(s) == label(fitted);
+      },
+      "fit mode again after one press");
+}
+
 // Declining the quit question leaves no widget with the focus: the main
 // window's keys work all the same, with the pointer off the canvas.
 TEST_F(MainWindow, KeysWorkAfterTheQuitQuestionIsDeclined) {
@@ -485,7 +529,7 @@ TEST_F(MainWindow, KeysWorkAfterTheQuitQuestionIsDeclined) {
   menu("e", {2, 3}); // Clear > White
   app.waitUntil([&](const Shot &s) { return s.at(px, py) == white; },
                 "the white picture");
-  app.click(40 + 12, 32 + 12); // "Actual Size" takes the focus
+  app.click(40 + 12, 32 + 12); // "Actual Size", off the canvas
   windows.requestClose(app.window());
   const Window question = windows.waitFor("Quit");
   ASSERT_TRUE(question);

@@ -6,6 +6,7 @@
 #include "Layout.h"
 #include "Picture.h"
 #include "Ui.h"
+#include "Windows.h"
 
 // The text tool with a real font (DejaVu, through fontconfig), real clicks
 // and real typing, checked on the picture's pixels at 1:1 from the origin.
@@ -132,4 +133,63 @@ TEST_F(TextTool, PanelChangesTheNextPreviewAndSmoothBlendsEdges) {
   }
   EXPECT_GT(full, 30);
   EXPECT_GT(partial, 30);
+}
+
+// Stained Glass leaves its outlines in the coverage map, which the preview
+// shares: the outline shown over them is still the text's alone.
+TEST_F(TextTool, PreviewShowsOnlyTheTextOverStainedGlassOutlines) {
+  // The preview's cells around picture position (x, y), relative to it: the
+  // screen with the text shown there against the same with the text moved
+  // 150 rows away.
+  const auto outlineAt = [&](int x, int y) {
+    app.moveTo(pic_x + x - 1, pic_y + y);
+    app.moveTo(pic_x + x, pic_y + y);
+    const Shot on = app.settle();
+    app.moveTo(pic_x + x, pic_y + (y < 200 ? y + 150 : y - 150));
+    const Shot off = app.settle();
+    Cells cells;
+    for (int j = -30; j <= 30; j++)
+      for (int i = -50; i <= 50; i++)
+        if (on.at(pic_x + x + i, pic_y + y + j) !=
+            off.at(pic_x + x + i, pic_y + y + j))
+          cells.insert({i, j});
+    return cells;
+  };
+  // A red square, whose edges the cells' outlines follow.
+  int x, y;
+  toolCell(0, &x, &y);
+  app.click(x, y);
+  app.click(56 + 1 * 24 + 12, 220 + 1 * 24 + 12); // filled rectangle
+  app.drag(pic_x + 150, pic_y + 100, pic_x + 250, pic_y + 200);
+  app.settle();
+  toolCell(4, &x, &y);
+  app.click(x, y);
+  const Cells alone = outlineAt(200, 300);
+  ASSERT_GT(alone.size(), 40u);
+
+  Windows windows;
+  menu(app, "x", {13});
+  const Window dialog = windows.waitFor("Stained Glass");
+  ASSERT_TRUE(dialog);
+  int dx, dy;
+  windows.offset(dialog, app.window(), &dx, &dy);
+  // "Draw Edges": the box centred with its label, at y = 120.
+  const Shot d = windows.shot(dialog);
+  int box_x = -1;
+  for (int i = 0; i < d.w && box_x < 0; i++)
+    if (d.at(i, 120 + 8) != d.at(2, 120 + 8))
+      box_x = i;
+  ASSERT_GE(box_x, 0);
+  app.click(dx + box_x + 8, dy + 120 + 8);
+  app.click(dx + 256 - 144 + 32, dy + 144 + 8 + 12); // "Ok"
+  ASSERT_TRUE(windows.waitGone("Stained Glass"));
+  // The text over the first change of colour along row 150: a cell border.
+  const Shot glass = app.settle();
+  int edge = -1;
+  for (int i = 60; i < 400 && edge < 0; i++)
+    if (glass.at(pic_x + i, pic_y + 150) !=
+        glass.at(pic_x + i + 1, pic_y + 150))
+      edge = i;
+  ASSERT_GE(edge, 0);
+  EXPECT_EQ(outlineAt(edge, 150), alone);
 }

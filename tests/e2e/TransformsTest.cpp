@@ -134,6 +134,29 @@ TEST_F(Transforms, CropBoxAndButton) {
           << x << ", " << y;
 }
 
+// In fit mode the picture fits the view after a crop, and after undoing and
+// redoing it too, as the zoom commands that could fit it are off there.
+TEST_F(Transforms, UndoAndRedoOfACropFitTheViewInFitMode) {
+  paintRect(20, 30, 60, 50);
+  tool(2);
+  app.click(8 + 12, 32 + 12); // "Fit In Window"
+  const auto view = [](const Shot &s) {
+    return region(s, view_x, view_y, 528, 472);
+  };
+  const std::vector<unsigned> whole = view(leave());
+  app.drag(view_x + 60, view_y + 60, view_x + 100, view_y + 90);
+  app.settle();
+  app.click(64 + 36, 64 + 140 + 16); // "Crop"
+  app.waitUntil([&](const Shot &s) { return view(s) != whole; }, "the crop");
+  const std::vector<unsigned> cropped = view(leave());
+  app.key("z", {"Control_L"});
+  app.waitUntil([&](const Shot &s) { return view(s) == whole; },
+                "the whole picture fitted again");
+  app.key("z", {"Control_L", "Shift_L"});
+  app.waitUntil([&](const Shot &s) { return view(s) == cropped; },
+                "the crop fitted again");
+}
+
 // Dragging the offset tool shifts the picture with wrap-around: a block at
 // the top-left corner, moved up and left, comes back at all four corners.
 TEST_F(Transforms, OffsetDragWrapsAround) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "EffectFixture.h"
@@ -108,20 +110,41 @@ TEST_F(ArtisticTest, FlatStaysEdgesSurviveSpecksSpread) {
   EXPECT_EQ(rgba(b->row[y0 + 50][x0 + 50]), rgba(makeRgba(22, 11, 1, 77)));
 }
 
+namespace {
+// An Esc poll that answers "held" on its 150th call and takes a
+// millisecond each time, as a report that repaints the canvas can: far
+// longer than the work of a row here.
+bool slowEscape() {
+  static int polls = 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (++polls < 150)
+    return false;
+  polls = 0;
+  return true;
+}
+} // namespace
+
 // Esc: the rows from the top to the stop are smoothed as in the full run,
-// the rest untouched, for one thread and several.
+// the rest untouched, for one thread and several. The workers do not run
+// ahead of the rows reported, so a stop comes soon even when reporting is
+// slower than the work.
 TEST_F(ArtisticTest, EscLeavesAPrefixOfRows) {
   use(tiePicture(80, 400, 5));
   const std::vector<int> before = storagePixels(*FX::bmp), want = reference(2);
-  for (int threads : {1, 4}) {
-    SCOPED_TRACE(testing::Message() << threads << " threads");
-    std::copy(before.begin(), before.end(), FX::bmp->data);
-    Parallel::setThreads(threads);
-    escapeAt(150);
-    EXPECT_FALSE(Artistic::apply(2));
-    Gui::setEscapePoll(nullptr);
-    const int stop = doneRows(*FX::bmp, before, want);
-    EXPECT_GE(stop, FX::bmp->clip_top + 149);
-    EXPECT_LT(stop, FX::bmp->clip_bottom);
-  }
+  for (const bool slow : {false, true})
+    for (int threads : {1, 4}) {
+      SCOPED_TRACE(testing::Message()
+                   << threads << " threads" << (slow ? ", slow reports" : ""));
+      std::copy(before.begin(), before.end(), FX::bmp->data);
+      Parallel::setThreads(threads);
+      if (slow)
+        Gui::setEscapePoll(slowEscape);
+      else
+        escapeAt(150);
+      EXPECT_FALSE(Artistic::apply(2));
+      Gui::setEscapePoll(nullptr);
+      const int stop = doneRows(*FX::bmp, before, want);
+      EXPECT_GE(stop, FX::bmp->clip_top + 149);
+      EXPECT_LT(stop, FX::bmp->clip_top + 200);
+    }
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -197,7 +200,18 @@ TEST(Parallel, NestedCallsFinish) {
 // wait for them.
 TEST(Parallel, ChildOfAForkRunsItsOwnWorkers) {
   ThreadCount threads(4);
-  Parallel::rows(0, 99, [](int) {});
+  // Every worker past its start before the fork: a thread still starting
+  // may hold the runtime's locks (the sanitizers' among them), which the
+  // child would inherit held and wait on for ever.
+  std::atomic<unsigned> seen{0};
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  Parallel::rows(0, 99, [&](int) {
+    seen |= 1u << Parallel::worker();
+    while (seen != 15u && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::yield();
+  });
+  ASSERT_EQ(seen, 15u);
   const ChildRun run = inChild(
       [] {
         std::vector<int> got(1000, 0);

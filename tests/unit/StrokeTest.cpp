@@ -65,21 +65,26 @@ TEST_F(StrokeTest, BeginSetsTheRectangleAroundTheBrushAndGrows) {
 
 // A click without movement: the plain brush leaves its full shape at 255;
 // anti-aliased, two thick deposits of 64 at exact pixel positions leave 128.
+// Drags that stay on the pixel pressed (a hand's tremor when zoomed in) are
+// still a click.
 TEST_F(StrokeTest, ClickInFreehandStampsTheBrush) {
-  for (int aa : {0, 1}) {
-    SCOPED_TRACE(aa);
-    brush()->make(Brush::CIRCLE, 12);
-    brush()->aa = aa;
-    stroke()->begin(200, 150, 0, 0, 1);
-    stroke()->end(200, 150);
-    Cells expected;
-    for (int i = 0; i < brush()->solid_count; i++)
-      expected.insert({200 + brush()->solidx[i], 150 + brush()->solidy[i]});
-    EXPECT_EQ(covered(*map()), expected);
-    for (auto c : expected)
-      EXPECT_EQ(map()->row[c.second][c.first], aa ? 128 : 255);
-    EXPECT_EQ(map()->thick, aa);
-  }
+  for (int aa : {0, 1})
+    for (int drags : {0, 1, 3}) {
+      SCOPED_TRACE(testing::Message() << "aa " << aa << ", drags " << drags);
+      brush()->make(Brush::CIRCLE, 12);
+      brush()->aa = aa;
+      stroke()->begin(200, 150, 0, 0, 1);
+      for (int i = 0; i < drags; i++)
+        stroke()->draw(200, 150, 0, 0, 8);
+      stroke()->end(200, 150);
+      Cells expected;
+      for (int i = 0; i < brush()->solid_count; i++)
+        expected.insert({200 + brush()->solidx[i], 150 + brush()->solidy[i]});
+      EXPECT_EQ(covered(*map()), expected);
+      for (auto c : expected)
+        EXPECT_EQ(map()->row[c.second][c.first], aa ? 128 : 255);
+      EXPECT_EQ(map()->thick, aa);
+    }
 }
 
 TEST_F(StrokeTest, FreehandSweepsTheBrushAlongThePath) {
