@@ -115,10 +115,12 @@ void Paint::push(View *view) {
 
 // Each drag renders and copies again only what the update touched: the new
 // segment's rectangle, and for the shapes that are drawn afresh on every
-// update the previous shape's rectangle too.
+// update the previous shape's rectangle too. With no stroke under way (Esc
+// or an undo abandoned it, or the press only set the clone source) there is
+// nothing to extend: drawing would show paint that the release never lays.
 void Paint::drag(View *view) {
   Stroke *stroke = Project::stroke;
-  if (stroke->type == Stroke::POLYGON)
+  if (!active || stroke->type == Stroke::POLYGON)
     return;
   const int px = stroke->blitx, py = stroke->blity;
   const int pw = stroke->blitw, ph = stroke->blith;

@@ -219,6 +219,41 @@ TEST_F(Painting, PolygonByClicksAndDoubleClick) {
                 "polygon");
 }
 
+// A drag with no stroke in progress shows no stroke: not after Esc has
+// abandoned the stroke under way, nor after a press that only set the clone
+// source. Only the brush under the pointer at the press may show.
+TEST_F(Painting, DragWithoutAStrokeShowsNoStroke) {
+  strokeType(0);
+  for (const bool shift : {false, true}) {
+    SCOPED_TRACE(shift ? "shift press" : "esc mid-stroke");
+    app.moveTo(pic_x + 300, pic_y + 200);
+    if (shift)
+      app.keyDown("Shift_L");
+    app.press(1);
+    if (!shift) {
+      for (int x = 310; x <= 340; x += 10)
+        app.moveTo(pic_x + x, pic_y + 200);
+      waitForPreview(cellsOf([](Map &m) { m.line(300, 200, 340, 200, 255); }));
+      app.key("Escape");
+    }
+    for (int y = 210; y <= 260; y += 10)
+      app.moveTo(pic_x + 340, pic_y + y);
+    ASSERT_TRUE(app.roundTrip());
+    const Shot s = app.shot();
+    s.save(shift ? "drag-after-shift" : "drag-after-esc");
+    Cells stroke = painted(s);
+    stroke.erase({300, 200});
+    EXPECT_TRUE(stroke.empty())
+        << stroke.size() << " cells, the first at " << stroke.begin()->first
+        << ", " << stroke.begin()->second;
+    app.release(1);
+    if (shift)
+      app.keyUp("Shift_L");
+    barrier->pass();
+    EXPECT_TRUE(painted(app.shot()).empty());
+  }
+}
+
 // The colour picker makes the colour under the pointer the paint colour,
 // inside the picture only; the swatch shows it.
 TEST_F(Painting, ColourPickerTakesTheColourUnderThePointer) {
