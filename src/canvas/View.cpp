@@ -2,6 +2,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
 #include <FL/x.H>
 
 #include <algorithm>
@@ -209,6 +210,7 @@ void View::render(int sw, int sh, bool present) {
       XFlush(fl_display);
       return true;
     });
+    clearBeyondBuffer();
   } else {
     Parallel::rows(0, count - 1, stretch);
   }
@@ -278,9 +280,23 @@ void View::draw() {
   } else {
     ignore_tool = false;
     buffer->copy(0, 0, w(), h(), x(), y());
+    clearBeyondBuffer();
   }
   if (Gui::getClone() && !panning)
     drawCloneCursor();
+}
+
+// A window larger than the screen has a view larger than the back buffer:
+// what lies beyond the buffer shows the colour around the picture.
+void View::clearBeyondBuffer() {
+  const int bw = back_buffer->w, bh = back_buffer->h;
+  if (w() <= bw && h() <= bh)
+    return;
+  fl_color(FL_BACKGROUND2_COLOR);
+  if (w() > bw)
+    fl_rectf(x() + bw, y(), w() - bw, h());
+  if (h() > bh)
+    fl_rectf(x(), y() + bh, std::min(w(), bw), h() - bh);
 }
 
 void View::xorCloneCursor(int sx, int sy) {
@@ -469,7 +485,10 @@ void View::scroll(int direction, int amount) {
 void View::beginMove() {
   const Bitmap *bmp = Project::bmp;
   const float bw = bmp->w, bh = bmp->h;
-  const int vw = w(), vh = h();
+  // The overview is drawn into the back buffer, which a view larger than
+  // the screen overhangs.
+  const int vw = std::min(w(), back_buffer->w),
+            vh = std::min(h(), back_buffer->h);
   const int gx = group->as_window() ? x() : x() - group->x();
   const int gy = group->as_window() ? y() : y() - group->y();
   aspect_image = bh / bw;

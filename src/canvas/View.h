@@ -74,6 +74,7 @@ private:
   void dropText(const char *text, int length);
   void refresh(bool whole, int x, int y, int w, int h);
   void xorCloneCursor(int sx, int sy);
+  void clearBeyondBuffer();
   BackBuffer *buffer;
   // The back buffer again, once per band of rows that the render stretches
   // on its own core, each clipped to its band.

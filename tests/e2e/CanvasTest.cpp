@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include "App.h"
+#include "XUtil.h"
 
 namespace {
 const unsigned black = 0;
@@ -155,4 +158,73 @@ TEST_F(CanvasTest, MiddleDragPansThroughTheOverview) {
   // Two screen pixels per bitmap pixel: the frame is 8 wide, then border.
   expectRow(panned, cy + 100, frame_x,
             {{8, rgb(80, 80, 80)}, {8, rgb(64, 64, 64)}});
+}
+
+// A window larger than the screen holds a canvas larger than the back
+// buffer, which is only as large as the screen: the canvas is drawn again
+// where a window over it went away, and the overview of a middle-button
+// press stays inside the buffer.
+TEST_F(CanvasTest, CanvasLargerThanTheScreenIsShownAndPans) {
+  Display *dpy = XOpenDisplay(nullptr);
+  ASSERT_TRUE(dpy);
+  const Window root = DefaultRootWindow(dpy);
+  const int sw = DisplayWidth(dpy, DefaultScreen(dpy));
+  const int sh = DisplayHeight(dpy, DefaultScreen(dpy));
+  app.resize(sw + 400, sh + 400);
+  int wx = 0, wy = 0;
+  Window child;
+  XTranslateCoordinates(dpy, app.window(), root, 0, 0, &wx, &wy, &child);
+  // A square of the canvas on the screen, over the picture and its border.
+  const int x = wx + cx + 40, y = wy + cy + 40, size = 120;
+  const auto square = [&] {
+    const Shot s = grab(dpy, root);
+    std::vector<unsigned> px;
+    for (int j = y; j < y + size && !s.px.empty(); j++)
+      for (int i = x; i < x + size; i++)
+        px.push_back(s.at(i, j));
+    return px;
+  };
+  std::vector<unsigned> shown;
+  for (const double end = now() + 10; now() < end; sleepFor(0.1)) {
+    const std::vector<unsigned> a = square();
+    sleepFor(0.2);
+    if (a == square() && !a.empty()) {
+      shown = a;
+      break;
+    }
+  }
+  ASSERT_FALSE(shown.empty());
+
+  // A window of another program over the square, then gone.
+  XSetWindowAttributes attrs{};
+  attrs.override_redirect = True;
+  attrs.background_pixel = 0xff00ff;
+  const Window cover =
+      XCreateWindow(dpy, root, x, y, size, size, 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
+  XMapRaised(dpy, cover);
+  XSync(dpy, False);
+  sleepFor(0.2);
+  XDestroyWindow(dpy, cover);
+  XSync(dpy, False);
+  bool ok = false;
+  for (const double end = now() + 10; !ok && now() < end; sleepFor(0.1))
+    ok = square() == shown;
+  EXPECT_TRUE(ok) << "the canvas was not drawn again under the window";
+
+  // The overview and back.
+  app.moveTo(cx + 200, cy + 200);
+  app.press(2);
+  ok = false;
+  for (const double end = now() + 10; !ok && now() < end; sleepFor(0.1))
+    ok = square() != shown;
+  EXPECT_TRUE(ok) << "no overview";
+  ASSERT_TRUE(app.running());
+  app.release(2);
+  ok = false;
+  for (const double end = now() + 10; !ok && now() < end; sleepFor(0.1))
+    ok = square() == shown;
+  EXPECT_TRUE(ok) << "the canvas did not come back after the overview";
+  EXPECT_TRUE(app.running());
+  XCloseDisplay(dpy);
 }
