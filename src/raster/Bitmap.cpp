@@ -342,14 +342,16 @@ void Bitmap::fastStretch(Bitmap *dest, int xs1, int ys1, int ws, int hs,
     for (int j = 0; j <= dxd; j++) {
       const int p = checker(src[xs], xd - xd1, yd);
       out[xd] = bgr ? swapRB(p) : p;
-      while (ex >= 0) {
+      // The source moves on only toward a next column (or row, below): a
+      // single one subtracts nothing from the error, which never falls.
+      while (j < dxd && ex >= 0) {
         xs += sxs;
         ex -= 2 * dxd;
       }
       xd += sxd;
       ex += 2 * dxs;
     }
-    while (ey >= 0) {
+    while (i < dyd && ey >= 0) {
       ys += sys;
       ey -= 2 * dyd;
     }
