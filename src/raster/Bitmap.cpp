@@ -332,26 +332,27 @@ void Bitmap::fastStretch(Bitmap *dest, int xs1, int ys1, int ws, int hs,
   const int sxs = ws - 1 >= 0 ? 1 : -1, sxd = wd - 1 >= 0 ? 1 : -1;
   const int sys = hs - 1 >= 0 ? 1 : -1, syd = hd - 1 >= 0 ? 1 : -1;
 
-  int ey = 2 * dys - dyd;
+  // A single destination row or column subtracts nothing from its error,
+  // which would then never fall: it starts below 0, as the source need not
+  // move on past it.
+  int ey = dyd ? 2 * dys - dyd : -1;
   int ys = ys1, yd = yd1;
   for (int i = 0; i <= dyd; i++) {
-    int ex = 2 * dxs - dxd;
+    int ex = dxd ? 2 * dxs - dxd : -1;
     int xs = xs1, xd = xd1;
     const int *src = row[ys];
     int *out = dest->row[yd];
     for (int j = 0; j <= dxd; j++) {
       const int p = checker(src[xs], xd - xd1, yd);
       out[xd] = bgr ? swapRB(p) : p;
-      // The source moves on only toward a next column (or row, below): a
-      // single one subtracts nothing from the error, which never falls.
-      while (j < dxd && ex >= 0) {
+      while (ex >= 0) {
         xs += sxs;
         ex -= 2 * dxd;
       }
       xd += sxd;
       ex += 2 * dxs;
     }
-    while (i < dyd && ey >= 0) {
+    while (ey >= 0) {
       ys += sys;
       ey -= 2 * dyd;
     }
