@@ -332,10 +332,13 @@ void Bitmap::fastStretch(Bitmap *dest, int xs1, int ys1, int ws, int hs,
   const int sxs = ws - 1 >= 0 ? 1 : -1, sxd = wd - 1 >= 0 ? 1 : -1;
   const int sys = hs - 1 >= 0 ? 1 : -1, syd = hd - 1 >= 0 ? 1 : -1;
 
-  int ey = 2 * dys - dyd;
+  // A single destination row or column subtracts nothing from its error,
+  // which would then never fall: it starts below 0, as the source need not
+  // move on past it.
+  int ey = dyd ? 2 * dys - dyd : -1;
   int ys = ys1, yd = yd1;
   for (int i = 0; i <= dyd; i++) {
-    int ex = 2 * dxs - dxd;
+    int ex = dxd ? 2 * dxs - dxd : -1;
     int xs = xs1, xd = xd1;
     const int *src = row[ys];
     int *out = dest->row[yd];

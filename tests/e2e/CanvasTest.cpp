@@ -228,3 +228,27 @@ TEST_F(CanvasTest, CanvasLargerThanTheScreenIsShownAndPans) {
   EXPECT_TRUE(app.running());
   XCloseDisplay(dpy);
 }
+
+// A picture one pixel wide and 32000 high: its overview is a single screen
+// column, which once hung the program at the press.
+TEST(CanvasOverview, OfAOnePixelWideStripShowsAndReturns) {
+  Shot strip;
+  strip.w = 1;
+  strip.h = 32000;
+  strip.px.assign(strip.h, rgb(200, 30, 30));
+  strip.save("strip-1x32000");
+  App app({std::string(PELMORA_ARTIFACTS) + "/strip-1x32000.png"});
+  ASSERT_TRUE(app.window());
+  app.moveTo(400, 300);
+  const Shot start = app.settle();
+  app.press(2);
+  bool ok;
+  Shot overview =
+      app.waitFor([&](const Shot &s) { return s.px != start.px; }, &ok);
+  overview.save("strip-overview");
+  EXPECT_TRUE(ok) << "no overview";
+  EXPECT_TRUE(app.roundTrip()) << "the program stopped answering";
+  app.release(2);
+  app.waitFor([&](const Shot &s) { return s.px == start.px; }, &ok);
+  EXPECT_TRUE(ok) << "the view did not come back";
+}

@@ -143,9 +143,11 @@ void run(unsigned seed, int max_steps, double seconds, bool heavy) {
         std::fflush(stdout);
         sleep((unsigned)std::atoi(hold));
       }
-      ADD_FAILURE() << (!app.running() ? "the program ended"
-                        : !answers     ? "the program did not answer"
-                                       : monkey.fault())
+      // 128 + N: ended by signal N.
+      ADD_FAILURE() << (!app.running() ? "the program ended with status " +
+                                             std::to_string(app.wait(0))
+                        : !answers ? "the program did not answer"
+                                   : monkey.fault())
                     << " after " << steps << " steps (seed " << seed
                     << "); last steps:\n"
                     << lastSteps(recent) << app.err();

@@ -288,6 +288,36 @@ TEST(Bitmap, FastStretchMapsBothEndsInclusively) {
     ASSERT_NE(dest.data[i], 0);
 }
 
+// A destination one column wide or one row high (the pan overview of a very
+// tall or very wide picture) once never finished: the walk toward the next
+// source column or row subtracted nothing. Its one column or row is the
+// first of a wider stretch of the same source.
+TEST(Bitmap, FastStretchOntoOneColumnOrRow) {
+  Bitmap *src = randomBitmap(7, 9, 5);
+  for (int i = 0; i < 7 * 9; i++)
+    src->data[i] |= (int)0xff000000;
+  const struct {
+    int ws, hs, wd, hd;
+  } cases[] = {{7, 9, 1, 1}, {1, 1, 1, 1},  {7, 9, 1, 5},
+               {7, 9, 4, 1}, {1, 9, 1, 12}, {7, 1, 12, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.ws << " x " << c.hs << " onto " << c.wd << " x " << c.hd);
+    Bitmap one(16, 16), wider(16, 16);
+    one.clear(0);
+    wider.clear(0);
+    src->fastStretch(&one, 0, 0, c.ws, c.hs, 0, 0, c.wd, c.hd, false);
+    src->fastStretch(&wider, 0, 0, c.ws, c.hs, 0, 0, c.wd + (c.wd == 1),
+                     c.hd + (c.hd == 1), false);
+    for (int y = 0; y < 16; y++)
+      for (int x = 0; x < 16; x++)
+        ASSERT_EQ(one.row[y][x], x < c.wd && y < c.hd ? wider.row[y][x] : 0)
+            << x << "," << y;
+    EXPECT_EQ(one.row[0][0], src->row[0][0]);
+  }
+  delete src;
+}
+
 // The pan overview's checkerboard: columns counted from the destination's
 // left edge, rows by their own number, so a destination starting at (7, 10)
 // changes square at columns 23 and 39 and at rows 16, 32 and 48. Alpha 0
