@@ -8,6 +8,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 // The X11 layer: the pixels live in a shared-memory segment (or ordinary
@@ -120,6 +121,20 @@ void BackBuffer::beginWrite() {
 }
 
 void BackBuffer::copy(int sx, int sy, int cw, int ch, int wx, int wy) {
+  // A view can outgrow the buffer (the window enlarged after the screen
+  // grew): only the buffer's part of the rectangle exists to be copied.
+  if (sx < 0) {
+    cw += sx;
+    wx -= sx;
+    sx = 0;
+  }
+  if (sy < 0) {
+    ch += sy;
+    wy -= sy;
+    sy = 0;
+  }
+  cw = std::min(cw, w - sx);
+  ch = std::min(ch, h - sy);
   if (cw <= 0 || ch <= 0)
     return;
   if (impl->use_shm) {
