@@ -469,7 +469,10 @@ void View::scroll(int direction, int amount) {
 void View::beginMove() {
   const Bitmap *bmp = Project::bmp;
   const float bw = bmp->w, bh = bmp->h;
-  const int vw = w(), vh = h();
+  // The overview is drawn into the back buffer, which a view that grew past
+  // the screen's size overhangs.
+  const int vw = std::min(w(), back_buffer->w);
+  const int vh = std::min(h(), back_buffer->h);
   const int gx = group->as_window() ? x() : x() - group->x();
   const int gy = group->as_window() ? y() : y() - group->y();
   aspect_image = bh / bw;
