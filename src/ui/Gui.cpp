@@ -468,6 +468,7 @@ void init() {
   const int panel_y = top_h + menu_h;
   const int panel_h = H - top_h - menu_h - status_h;
 
+  guardMenuKeys();
   window = new MainWin(W, H, "Pelmora");
   window->callback(closeCallback);
 

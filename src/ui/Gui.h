@@ -14,6 +14,8 @@ class Fl_Widget;
 namespace Gui {
 void init();
 void show();
+// Keeps the keys the toolkit's open menus cannot take from them.
+void guardMenuKeys();
 // Adds the main menu's commands, in menu order, to a menu bar.
 void addMenuItems(Fl_Menu_ *menu);
 

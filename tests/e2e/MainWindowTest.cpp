@@ -226,6 +226,32 @@ TEST_F(MainWindow, ArrowKeysScrollAfterABarButtonIsClicked) {
                 "the picture at the view's left edge");
 }
 
+// A menu opened by its Alt key, the pointer passed over its items and off
+// again: Backspace and Shift+Tab, which the toolkit's menus cannot take
+// then, leave the program running and the menus working.
+TEST_F(MainWindow, BackKeysInAMenuOpenedByAlt) {
+  const unsigned white = rgb(255, 255, 255);
+  const int px = view_x + 64 + 10, py = view_y + 64 + 10;
+  for (const char *key : {"BackSpace", "Tab"}) {
+    app.moveTo(view_x + 300, view_y + 300);
+    app.key("e", {"Alt_L"});
+    ASSERT_TRUE(app.roundTrip()) << key;
+    app.moveTo(60, 50);
+    app.moveTo(view_x + 300, view_y + 300);
+    if (std::string(key) == "Tab")
+      app.key(key, {"Shift_L"});
+    else
+      app.key(key);
+    app.key("Escape");
+    app.key("Escape");
+    ASSERT_TRUE(app.roundTrip()) << key;
+    ASSERT_TRUE(app.running()) << key;
+  }
+  menu("e", {2, 3}); // Clear > White
+  app.waitUntil([&](const Shot &s) { return s.at(px, py) == white; },
+                "the white picture");
+}
+
 // Each tool shows its own panel and status message; the paint tool's are
 // the ones at the start.
 TEST_F(MainWindow, ToolsShowTheirPanelsAndMessages) {
