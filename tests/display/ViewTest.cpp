@@ -283,3 +283,43 @@ TEST_F(ViewTest, AWholeRedrawReachesTheScreen) {
     }
   Parallel::setThreads(0);
 }
+
+namespace {
+int x_errors = 0;
+int countXError(Display *, XErrorEvent *) {
+  x_errors++;
+  return 0;
+}
+} // namespace
+
+// Regression: a view larger than the screen-sized back buffer (a window
+// enlarged after the screen grew) had the server read past the buffer on
+// every redraw, which failed with an X error and showed nothing, and the
+// middle button's overview was drawn past the buffer's end.
+TEST_F(ViewTest, AViewLargerThanTheBackBufferStaysInsideIt) {
+  const int bw = view->back_buffer->w, bh = view->back_buffer->h;
+  Fl_Window shown(0, 0, bw + 64, bh + 48);
+  View *v = new View(&shown, 0, 0, bw + 64, bh + 48, "View");
+  shown.end();
+  shown.show();
+  while (!shown.visible() || Fl_X::i(&shown)->wait_for_expose)
+    Fl::wait(0.05);
+  XSync(fl_display, False);
+  x_errors = 0;
+  XErrorHandler old = XSetErrorHandler(countXError);
+  v->drawMain(true);
+  // A whole redraw of the widget, as an expose asks for.
+  static_cast<Fl_Widget *>(v)->redraw();
+  Fl::flush();
+  // The overview of the whole picture fits the part of the view that the
+  // buffer holds, as the picture does at 1:1.
+  v->beginMove();
+  EXPECT_GE(v->nav_x, 0);
+  EXPECT_GE(v->nav_y, 0);
+  EXPECT_LE(v->nav_x + v->nav_w, bw);
+  EXPECT_LE(v->nav_y + v->nav_h, bh);
+  v->move();
+  XSync(fl_display, False);
+  XSetErrorHandler(old);
+  EXPECT_EQ(x_errors, 0);
+}
