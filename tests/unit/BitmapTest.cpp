@@ -133,6 +133,28 @@ TEST(Bitmap, BlitClipsSourceAndDestination) {
   delete src;
 }
 
+// A copy within one bitmap whose rectangles overlap gives the rectangle as
+// it was before the copy, in every direction.
+TEST(Bitmap, BlitWithinOneBitmapCopiesWhatWasThere) {
+  const int shifts[][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {2, 3}, {-3, -2}};
+  for (const auto &shift : shifts) {
+    const int dx = shift[0], dy = shift[1];
+    SCOPED_TRACE(testing::Message() << "shift " << dx << "," << dy);
+    Bitmap *b = randomBitmap(10, 10, 7);
+    const std::vector<int> before(b->data, b->data + 100);
+    b->blit(b, 3, 3, 3 + dx, 3 + dy, 4, 4);
+    for (int y = 0; y < 10; y++)
+      for (int x = 0; x < 10; x++) {
+        const bool copied =
+            x >= 3 + dx && x < 7 + dx && y >= 3 + dy && y < 7 + dy;
+        ASSERT_EQ(b->row[y][x],
+                  copied ? before[(y - dy) * 10 + x - dx] : before[y * 10 + x])
+            << x << "," << y;
+      }
+    delete b;
+  }
+}
+
 TEST(Bitmap, MirrorFlipAndInvertKeepTheBorder) {
   useDarkTheme();
   Bitmap b(5, 3, 4);
