@@ -5,6 +5,7 @@
 
 #include "TestUtil.h"
 #include "raster/Bitmap.h"
+#include "raster/Gamma.h"
 #include "raster/Map.h"
 #include "raster/Parallel.h"
 
@@ -49,6 +50,29 @@ void referenceStretch(Bitmap *src, Bitmap *dest, int sx, int sy, int sw, int sh,
                            x, y, bgr);
 }
 } // namespace
+
+// Entries of both linear-light tables, truncated, and the sums of all of
+// them, worked out apart from the program.
+TEST(Gamma, TablesHoldTheTruncatedPowers) {
+  static const Gamma g;
+  const int fix[][2] = {{0, 0},       {1, 0},       {2, 1},
+                        {10, 52},     {50, 1818},   {128, 14386},
+                        {200, 38401}, {254, 64970}, {255, 65535}};
+  for (const auto &e : fix)
+    EXPECT_EQ(g.table_fix[e[0]], e[1]) << "table_fix[" << e[0] << "]";
+  const int unfix[][2] = {{0, 0},       {1, 1},       {3, 2},
+                          {10, 4},      {100, 13},    {1000, 38},
+                          {32768, 186}, {65534, 254}, {65535, 255}};
+  for (const auto &e : unfix)
+    EXPECT_EQ(g.table_unfix[e[0]], e[1]) << "table_unfix[" << e[0] << "]";
+  long long fix_sum = 0, unfix_sum = 0;
+  for (int v : g.table_fix)
+    fix_sum += v;
+  for (int v : g.table_unfix)
+    unfix_sum += v;
+  EXPECT_EQ(fix_sum, 5254997);
+  EXPECT_EQ(unfix_sum, 11456429);
+}
 
 TEST(Bitmap, SizesAreClampedToOne) {
   Bitmap b(0, -5);
