@@ -250,6 +250,32 @@ TEST_F(BitmapDrawTest, CloneInsideTheStrokeReadsTheSnapshot) {
   EXPECT_EQ(b->row[100][115], (int)0xff00ff00);
 }
 
+// A stroke that runs off the picture puts sources beside the picture inside
+// its rectangle: they read the nearest edge pixel as it was before the
+// stroke, as sources beyond the rectangle do, never the border around the
+// picture.
+TEST_F(BitmapDrawTest, CloneSourceOffThePictureInsideTheStroke) {
+  Bitmap *b = bmp();
+  const int l = b->clip_left, t = b->clip_top;
+  b->row[t + 20][l] = 0xff0000ff;
+  b->row[t][l + 30] = 0xff00ff00;
+  stroke()->size(l - 40, t - 40, l + 60, t + 60);
+  Clone::refresh(l - 40, t - 40, l + 60, t + 60);
+  b->row[t + 20][l] = black;
+  b->row[t][l + 30] = black;
+  Clone::active = true;
+  struct Case {
+    int dx, dy, x, y, expected;
+  } cases[] = {{30, 0, l + 10, t + 20, (int)0xff0000ff},
+               {0, 25, l + 30, t + 5, (int)0xff00ff00}};
+  for (const Case &k : cases) {
+    Clone::dx = k.dx;
+    Clone::dy = k.dy;
+    b->setpixel(k.x, k.y, white, 0);
+    EXPECT_EQ(b->row[k.y][k.x], k.expected) << k.dx << "," << k.dy;
+  }
+}
+
 TEST_F(BitmapDrawTest, WrapCloneWrapsBothEnds) {
   Bitmap *b = bmp();
   stroke()->size(0, 0, 1, 1);
