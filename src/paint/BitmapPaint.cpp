@@ -84,15 +84,23 @@ void Bitmap::setpixelWrapClone(const int &x, const int &y, const int &,
 }
 
 void Bitmap::setpixel(const int &x, const int &y, const int &c, int t) {
-  Blend::target(this, Project::palette, x, y);
+  // With wrap-around the pixel written lies at the opposite edge: the masking
+  // and the modes that read neighbours look at it, not at the edge pixel
+  // nearest the position painted.
+  int px = x, py = y;
+  if (Clone::wrap && clip_w > 0 && clip_h > 0) {
+    px = wrapInto(x, clip_left, clip_w);
+    py = wrapInto(y, clip_top, clip_h);
+  }
+  Blend::target(this, Project::palette, px, py);
   switch (Project::brush->alpha_mask) {
   case 1: {
-    const int a = geta(getpixel(x, y));
+    const int a = geta(getpixel(px, py));
     t = a + (255 - a) * t / 255;
     break;
   }
   case 2: {
-    const int a = 255 - geta(getpixel(x, y));
+    const int a = 255 - geta(getpixel(px, py));
     t = a + (255 - a) * t / 255;
     break;
   }
