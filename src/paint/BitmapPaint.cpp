@@ -83,24 +83,24 @@ void Bitmap::setpixelWrapClone(const int &x, const int &y, const int &,
   blend(row[wy][wx], cloneColor(this, sx, sy), t);
 }
 
-void Bitmap::setpixel(const int &x, const int &y, const int &c, int t) {
-  // With wrap-around the pixel written lies at the opposite edge: the masking
-  // and the modes that read neighbours look at it, not at the edge pixel
-  // nearest the position painted.
-  int px = x, py = y;
+void Bitmap::setpixel(const int &x0, const int &y0, const int &c, int t) {
+  // With wrap-around the pixel painted is the wrapped one: the masking and
+  // the modes that read neighbours must look there, not at the nearest edge
+  // pixel of a position past the edge.
+  int x = x0, y = y0;
   if (Clone::wrap && clip_w > 0 && clip_h > 0) {
-    px = wrapInto(x, clip_left, clip_w);
-    py = wrapInto(y, clip_top, clip_h);
+    x = wrapInto(x, clip_left, clip_w);
+    y = wrapInto(y, clip_top, clip_h);
   }
-  Blend::target(this, Project::palette, px, py);
+  Blend::target(this, Project::palette, x, y);
   switch (Project::brush->alpha_mask) {
   case 1: {
-    const int a = geta(getpixel(px, py));
+    const int a = geta(getpixel(x, y));
     t = a + (255 - a) * t / 255;
     break;
   }
   case 2: {
-    const int a = 255 - geta(getpixel(px, py));
+    const int a = 255 - geta(getpixel(x, y));
     t = a + (255 - a) * t / 255;
     break;
   }

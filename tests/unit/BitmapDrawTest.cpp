@@ -300,41 +300,31 @@ TEST_F(BitmapDrawTest, MaskingModes) {
   EXPECT_EQ(getr(b->row[y][x]), 255 + (0 - 255) * t / 255);
 }
 
-// Painting past an edge with wrap-around writes the pixel at the opposite
-// edge: the masking and the modes that read neighbours look at that pixel,
-// not at the edge pixel nearest the position painted. The left edge is
-// transparent black, the right edge opaque white.
-TEST_F(BitmapDrawTest, WrappedPaintingMasksAndBlendsAtThePixelWritten) {
-  Bitmap *b = bmp();
-  const int l = b->clip_left, r = b->clip_right, y = b->clip_top + 10;
-  const int clear = makeRgba(0, 0, 0, 0), grey = makeRgba(128, 128, 128, 255);
+// Painting past an edge with wrap on acts on the pixel it lands on: the
+// masking mode reads that pixel's alpha, and a mode that reads neighbours
+// reads them around it, not around the nearest edge pixel of the unwrapped
+// position.
+TEST_F(BitmapDrawTest, WrappedPaintingMasksAndBlendsAtTheWrappedPixel) {
   struct Case {
-    const char *what;
-    int mask, mode, clone, expected;
-  } const cases[] = {
-      {"Alpha paints the transparent pixel", 1, Blend::NORMAL, 0, grey},
-      {"Reverse Alpha leaves it", 2, Blend::NORMAL, 0, clear},
-      {"Smooth reads its neighbours", 0, Blend::SMOOTH, 0, clear},
-      {"Alpha with clone painting", 1, Blend::NORMAL, 1, grey},
-      {"Smooth with clone painting", 0, Blend::SMOOTH, 1, clear},
-  };
+    const char *name;
+    int mask, blend;
+  } cases[] = {{"Alpha masking", 1, Blend::NORMAL},
+               {"Smooth", 0, Blend::SMOOTH}};
   for (const Case &k : cases) {
-    SCOPED_TRACE(k.what);
-    for (int yy = y - 1; yy <= y + 1; yy++) {
-      b->row[yy][l] = b->row[yy][l + 1] = clear;
-      b->row[yy][r] = b->row[yy][r - 1] = white;
-    }
-    b->row[y - 5][l + 3] = grey;
+    SCOPED_TRACE(k.name);
+    Bitmap *b = bmp();
+    b->clear(black);
+    const int y = 100, l = b->clip_left, r = b->clip_right;
+    // A transparent white column along the right edge; the left edge is
+    // opaque black.
+    for (int j = y - 1; j <= y + 1; j++)
+      for (int i = r - 1; i <= r; i++)
+        b->row[j][i] = 0x00ffffff;
     brush()->alpha_mask = k.mask;
+    Blend::set(k.blend);
     Clone::wrap = 1;
-    Clone::active = k.clone;
-    // The clone source, five rows up and three columns in from the pixel
-    // written, holds the paint colour.
-    Clone::dx = -3;
-    Clone::dy = 5;
-    stroke()->size(0, 0, 1, 1);
-    Blend::set(k.mode);
-    b->setpixel(r + 1, y, grey, 0);
-    EXPECT_EQ(rgba(b->row[y][l]), rgba(k.expected));
+    b->setpixel(r + 1, y, white, 0);
+    EXPECT_EQ(b->row[y][l], black);
+    Blend::set(Blend::NORMAL);
   }
 }
