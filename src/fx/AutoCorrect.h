@@ -5,10 +5,12 @@
 // taken from the channel's mean.
 namespace AutoCorrect {
 // The curve on FX::bmp; with preserve_lum each pixel keeps its luminance.
-void apply(bool preserve_lum);
+// With invert_first the light and dark are swapped before and after, in
+// the same pass.
+void apply(bool preserve_lum, bool invert_first = false);
 // The whole command on FX::bmp: Normalize first if asked, then the curve,
-// inside an inversion and its undoing if asked. Each step has its own
-// progress pass; Esc ends the step that runs.
+// inside an inversion and its undoing if asked. Normalize and the curve have
+// a progress pass each; Esc ends the one that runs.
 void correct(bool normalize, bool invert, bool preserve_lum);
 
 // The dialog: shown by begin; OK (close) targets the project image and runs
