@@ -1,9 +1,22 @@
 #ifndef PELMORA_AUTO_CORRECT_H
 #define PELMORA_AUTO_CORRECT_H
 
+class CheckBox;
+class DialogWindow;
+class Fl_Button;
+
 // Restores colour and contrast by a power curve per channel, its exponent
 // taken from the channel's mean.
 namespace AutoCorrect {
+namespace Items {
+extern DialogWindow *dialog;
+extern CheckBox *normalize;
+extern CheckBox *invert;
+extern CheckBox *preserve_lum;
+extern Fl_Button *ok;
+extern Fl_Button *cancel;
+} // namespace Items
+
 // The curve on FX::bmp; with preserve_lum each pixel keeps its luminance.
 // With invert_first the light and dark are swapped before and after, in
 // the same pass.
