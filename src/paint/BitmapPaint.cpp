@@ -83,7 +83,15 @@ void Bitmap::setpixelWrapClone(const int &x, const int &y, const int &,
   blend(row[wy][wx], cloneColor(this, sx, sy), t);
 }
 
-void Bitmap::setpixel(const int &x, const int &y, const int &c, int t) {
+void Bitmap::setpixel(const int &x0, const int &y0, const int &c, int t) {
+  // With wrap-around the pixel painted is the wrapped one: the masking and
+  // the modes that read neighbours must look there, not at the nearest edge
+  // pixel of a position past the edge.
+  int x = x0, y = y0;
+  if (Clone::wrap && clip_w > 0 && clip_h > 0) {
+    x = wrapInto(x, clip_left, clip_w);
+    y = wrapInto(y, clip_top, clip_h);
+  }
   Blend::target(this, Project::palette, x, y);
   switch (Project::brush->alpha_mask) {
   case 1: {

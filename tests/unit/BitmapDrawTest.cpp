@@ -299,3 +299,32 @@ TEST_F(BitmapDrawTest, MaskingModes) {
   const int t = 100 + (255 - 100) * 50 / 255;
   EXPECT_EQ(getr(b->row[y][x]), 255 + (0 - 255) * t / 255);
 }
+
+// Painting past an edge with wrap on acts on the pixel it lands on: the
+// masking mode reads that pixel's alpha, and a mode that reads neighbours
+// reads them around it, not around the nearest edge pixel of the unwrapped
+// position.
+TEST_F(BitmapDrawTest, WrappedPaintingMasksAndBlendsAtTheWrappedPixel) {
+  struct Case {
+    const char *name;
+    int mask, blend;
+  } cases[] = {{"Alpha masking", 1, Blend::NORMAL},
+               {"Smooth", 0, Blend::SMOOTH}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.name);
+    Bitmap *b = bmp();
+    b->clear(black);
+    const int y = 100, l = b->clip_left, r = b->clip_right;
+    // A transparent white column along the right edge; the left edge is
+    // opaque black.
+    for (int j = y - 1; j <= y + 1; j++)
+      for (int i = r - 1; i <= r; i++)
+        b->row[j][i] = 0x00ffffff;
+    brush()->alpha_mask = k.mask;
+    Blend::set(k.blend);
+    Clone::wrap = 1;
+    b->setpixel(r + 1, y, white, 0);
+    EXPECT_EQ(b->row[y][l], black);
+    Blend::set(Blend::NORMAL);
+  }
+}
