@@ -431,6 +431,9 @@ void View::zoomFit(bool on) {
     zoom = 1;
     ox = oy = 0;
     toolRedrawOrMain();
+    // Loading leaves fit mode this way from any zoom: the read-out must
+    // not go on showing the old one.
+    Gui::checkZoom();
   }
 }
 

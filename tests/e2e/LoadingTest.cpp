@@ -177,3 +177,20 @@ TEST_F(Files, DropBehindADialogIsRefused) {
   EXPECT_TRUE(app.drop(view_x + 200, view_y + 200, path));
   app.waitUntil(showsPicture, "the picture dropped after the dialog");
 }
+
+// Loading at another zoom shows the new picture at 1:1, and the zoom
+// read-out says so: it went on showing the zoom of the picture before.
+TEST_F(Files, LoadingAtAnotherZoomShowsZoomOneInTheReadOut) {
+  App app;
+  ASSERT_TRUE(app.window());
+  const auto label = [](const Shot &s) { return region(s, 136, 32, 56, 24); };
+  const Shot start = app.settle();
+  app.click(72 + 12, 32 + 12); // zoom in
+  app.waitUntil([&](const Shot &s) { return label(s) != label(start); },
+                "the read-out of zoom 2");
+  EXPECT_TRUE(app.drop(view_x + 200, view_y + 200, path));
+  app.waitUntil(showsPicture, "the dropped picture at 1:1");
+  const Shot s = app.settle();
+  s.save("load-zoom-read-out");
+  EXPECT_TRUE(label(s) == label(start));
+}
