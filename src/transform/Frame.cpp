@@ -84,9 +84,11 @@ Bitmap *begin(long long w, long long h, int border) {
 
 void finish(Bitmap *image) {
   // Without memory for a coverage map of the new size the picture stays as
-  // it was.
+  // it was, and so does the history: the snapshot of the unchanged picture
+  // goes again.
   if (!Project::replaceImage(image)) {
     delete image;
+    Undo::revert();
     Dialog::outOfMemory();
     return;
   }
