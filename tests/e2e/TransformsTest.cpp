@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "../unit/TransformReference.h"
@@ -209,7 +210,7 @@ int Transforms::rotateThroughDialog(const char *typed, float angle) {
       },
       &ok);
   const Shot s = leave();
-  s.save("rotate");
+  s.save(std::string("rotate") + typed);
 
   std::unique_ptr<Bitmap> src(new Bitmap(200, 100, 64));
   for (int y = 0; y < 10; y++)
