@@ -116,9 +116,11 @@ int main(int argc, char *argv[]) {
   Transform::init();
   Gui::init();
 
+  // A failed load ends with a failing status, so that a script starting the
+  // program on a file can tell it was not opened.
   if (optind < argc && File::loadFile(argv[optind]) < 0) {
     std::printf("Could not load image: %s\n", argv[optind]);
-    return finish(0);
+    return finish(1);
   }
 
   Gui::show();

@@ -1,12 +1,16 @@
 // Load Palette and Save Palette: GIMP palette files from the menu.
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
 
 #include "app/Project.h"
 #include "file/File.h"
 #include "file/FileCommand.h"
 #include "file/FileSP.h"
 #include "palette/Palette.h"
+#include "ui/Dialog.h"
 #include "ui/GuiHooks.h"
 
 using FileCommand::errorMessage;
@@ -47,10 +51,22 @@ int loadPaletteFile(const char *chosen) {
   // Anything else is not taken for a palette, and is left alone quietly.
   if (std::memcmp(header, "GIMP Palette", sizeof(header)) != 0)
     return 1;
-  if (Project::palette->load(name) < 0) {
-    errorMessage();
+  // Read into a palette of its own, so that a table that finds no memory
+  // leaves the current palette whole.
+  std::unique_ptr<Palette> loaded;
+  try {
+    loaded.reset(new Palette());
+    if (loaded->load(name) < 0) {
+      errorMessage();
+      return -1;
+    }
+  } catch (const std::bad_alloc &) {
+    Dialog::outOfMemory();
     return -1;
   }
+  Palette *palette = Project::palette;
+  loaded->copy(palette);
+  std::swap(palette->table, loaded->table);
   Gui::drawPalette();
   return 0;
 }

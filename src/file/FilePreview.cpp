@@ -7,6 +7,8 @@
 #include <png.h>
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "file/File.h"
@@ -72,15 +74,18 @@ Fl_Image *previewTarga(const char *name, unsigned char *, int) {
 Fl_Image *previewGimpPalette(const char *name, unsigned char *header, int len) {
   if (len < 12 || std::memcmp(header, "GIMP Palette", 12) != 0)
     return nullptr;
-  Palette *palette = new Palette();
-  Fl_Image *image = nullptr;
-  if (palette->load(name) == 0 && palette->max > 0) {
+  // Without memory for the palette's table there is no preview, as for a
+  // file that cannot be read.
+  try {
+    std::unique_ptr<Palette> palette(new Palette());
+    if (palette->load(name) != 0 || palette->max == 0)
+      return nullptr;
     Widget *surface = palettePreview();
     palette->draw(surface);
-    image = Widget::imageOf(surface->bitmap);
+    return Widget::imageOf(surface->bitmap);
+  } catch (const std::bad_alloc &) {
+    return nullptr;
   }
-  delete palette;
-  return image;
 }
 
 // The toolkit's chooser never releases the image it showed last, so that

@@ -25,15 +25,22 @@ Fl_Button *ok;
 Fl_Button *cancel;
 } // namespace Items
 
-void apply(bool preserve_lum) {
+// With invert_first the pixels are read inverted and written inverted
+// (inversion flips red, green and blue and keeps alpha): exactly inverting,
+// correcting and inverting again, in one pass, so that Esc leaves the rows
+// above the stop corrected and the rest as it was, never part of the picture
+// in negative.
+void apply(bool preserve_lum, bool invert_first) {
   Bitmap *bmp = FX::bmp;
+  const int flip = invert_first ? 0x00ffffff : 0;
   double sum[3] = {0, 0, 0};
   for (int y = bmp->clip_top; y <= bmp->clip_bottom; y++) {
     const int *p = bmp->row[y];
     for (int x = bmp->clip_left; x <= bmp->clip_right; x++) {
-      sum[0] += getr(p[x]);
-      sum[1] += getg(p[x]);
-      sum[2] += getb(p[x]);
+      const int c = p[x] ^ flip;
+      sum[0] += getr(c);
+      sum[1] += getg(c);
+      sum[2] += getb(c);
     }
   }
   // A mean of about 97 gives an exponent of 1; darker channels get smaller
@@ -46,12 +53,13 @@ void apply(bool preserve_lum) {
     for (int v = 0; v < 256; v++)
       curve[i][v] = std::clamp((int)(255 * std::pow(v / 255.0, e)), 0, 255);
   }
-  FX::rows([bmp, &curve, preserve_lum](int y) {
+  FX::rows([bmp, &curve, preserve_lum, flip](int y) {
     int *p = bmp->row[y];
     for (int x = bmp->clip_left; x <= bmp->clip_right; x++) {
-      const int c = makeRgba(curve[0][getr(p[x])], curve[1][getg(p[x])],
-                             curve[2][getb(p[x])], geta(p[x]));
-      p[x] = preserve_lum ? Blend::keepLum(c, getl(p[x])) : c;
+      const int old = p[x] ^ flip;
+      const int c = makeRgba(curve[0][getr(old)], curve[1][getg(old)],
+                             curve[2][getb(old)], geta(old));
+      p[x] = (preserve_lum ? Blend::keepLum(c, getl(old)) : c) ^ flip;
     }
   });
 }
@@ -59,11 +67,7 @@ void apply(bool preserve_lum) {
 void correct(bool normalize, bool invert, bool preserve_lum) {
   if (normalize)
     Normalize::apply();
-  if (invert)
-    Invert::apply();
-  apply(preserve_lum);
-  if (invert)
-    Invert::apply();
+  apply(preserve_lum, invert);
 }
 
 void init() {

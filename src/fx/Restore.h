@@ -4,6 +4,9 @@
 #include <utility>
 
 class Bitmap;
+class DialogWindow;
+class Fl_Button;
+class InputInt;
 class Palette;
 
 // Repairs faded colour photographs: a levels curve per channel (a white
@@ -11,6 +14,13 @@ class Palette;
 // percentiles, balanced against the palette's greys, then applied to the
 // image softened by a contrast setting.
 namespace Restore {
+namespace Items {
+extern DialogWindow *dialog;
+extern InputInt *contrast;
+extern Fl_Button *ok;
+extern Fl_Button *cancel;
+} // namespace Items
+
 // One float per channel: red, green, blue.
 struct Triplet {
   float v[3];

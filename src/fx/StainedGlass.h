@@ -2,12 +2,27 @@
 #define PELMORA_STAINED_GLASS_H
 
 class Bitmap;
+class CheckBox;
+class DialogWindow;
+class Fl_Button;
+class InputInt;
 class Map;
 
 // Flat cells around seed points drawn from the shared random generator
 // (Math::rnd), optionally placed on luminance edges, fading alpha by
 // saturation and outlined in black. Works on FX::bmp.
 namespace StainedGlass {
+namespace Items {
+extern DialogWindow *dialog;
+extern InputInt *detail;
+extern InputInt *edge;
+extern CheckBox *uniform;
+extern CheckBox *sat_alpha;
+extern CheckBox *draw_edges;
+extern Fl_Button *ok;
+extern Fl_Button *cancel;
+} // namespace Items
+
 // With the dialog's check boxes.
 void apply(int detail, int edge);
 // detail seeds; edge the luminance step that makes an edge. False when Esc

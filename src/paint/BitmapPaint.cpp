@@ -2,6 +2,8 @@
 // the current blending function.
 #include "raster/Bitmap.h"
 
+#include <algorithm>
+
 #include "app/Project.h"
 #include "paint/Brush.h"
 #include "paint/Clone.h"
@@ -51,9 +53,13 @@ inline void cloneSource(const int &x, const int &y, int *sx, int *sy) {
 }
 
 // Inside the stroke's own rectangle the pre-stroke snapshot is read, so a
-// stroke never clones what it has just painted.
-inline int cloneColor(Bitmap *bmp, const int &sx, const int &sy) {
+// stroke never clones what it has just painted. A source off the picture
+// reads the nearest edge pixel, from the snapshot too: the snapshot also
+// holds the border around the picture, which is no part of the image.
+inline int cloneColor(Bitmap *bmp, int sx, int sy) {
   const Stroke *stroke = Project::stroke;
+  sx = std::clamp(sx, bmp->clip_left, bmp->clip_right);
+  sy = std::clamp(sy, bmp->clip_top, bmp->clip_bottom);
   if (Clone::bmp && sx > stroke->x1 && sx < stroke->x2 && sy > stroke->y1 &&
       sy < stroke->y2)
     return Clone::bmp->getpixel(sx - stroke->x1, sy - stroke->y1);
@@ -83,7 +89,15 @@ void Bitmap::setpixelWrapClone(const int &x, const int &y, const int &,
   blend(row[wy][wx], cloneColor(this, sx, sy), t);
 }
 
-void Bitmap::setpixel(const int &x, const int &y, const int &c, int t) {
+void Bitmap::setpixel(const int &x0, const int &y0, const int &c, int t) {
+  // With wrap-around the pixel painted is the wrapped one: the masking and
+  // the modes that read neighbours must look there, not at the nearest edge
+  // pixel of a position past the edge.
+  int x = x0, y = y0;
+  if (Clone::wrap && clip_w > 0 && clip_h > 0) {
+    x = wrapInto(x, clip_left, clip_w);
+    y = wrapInto(y, clip_top, clip_h);
+  }
   Blend::target(this, Project::palette, x, y);
   switch (Project::brush->alpha_mask) {
   case 1: {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "paint/Brush.h"
@@ -160,8 +162,15 @@ bool oval(Map &map, const Brush &brush, int x1, int y1, int x2, int y2) {
   if (!runs.fit(map, left, top, right, bottom))
     return false;
   // The ellipse at (1, 1), with room for the deposits right of and below
-  // its last cells.
-  Map scratch(right - left + 4, bottom - top + 4);
+  // its last cells. A large ellipse's map may not fit in memory; the
+  // ellipses drawn one by one need none.
+  std::unique_ptr<Map> room;
+  try {
+    room.reset(new Map(right - left + 4, bottom - top + 4));
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  Map &scratch = *room;
   scratch.clear(0);
   scratch.thick = map.thick;
   scratch.ovalAA(x1 - left + 1, y1 - top + 1, x2 - left + 1, y2 - top + 1, 255);

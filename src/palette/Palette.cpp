@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "file/FileSP.h"
@@ -113,8 +114,15 @@ int channel(int v) {
 }
 } // namespace
 
-Palette::Palette() : data(new int[256]()), table(new Octree()), max(0) {
+Palette::Palette() : data(nullptr), table(nullptr), max(0) {
+  // Nothing is left behind when there is no memory for the default table.
+  std::unique_ptr<int[]> colours(new int[256]());
+  std::unique_ptr<Octree> lookup_table(new Octree());
+  data = colours.get();
+  table = lookup_table.get();
   setDefault();
+  colours.release();
+  lookup_table.release();
 }
 
 Palette::~Palette() {

@@ -64,10 +64,13 @@ struct Histogram {
 // brightest colour as much as the whole picture.
 void countColours(Bitmap *bmp, Histogram *h) {
   const float unit = 1.0f / (float)(bmp->clip_w * bmp->clip_h);
-  // The first of highest luminance, starting from black, and the first of
-  // lowest, starting from white.
-  int bright = 0, bright_lum = 0;
-  int dark = 0xffffff, dark_lum = 255;
+  // The first of highest luminance and the first of lowest. Both start from
+  // the first pixel, not from black and white: a picture whose luminance is 0
+  // throughout, such as (0, 0, 8), would otherwise weight black, a colour it
+  // does not have, as heavily as itself.
+  const int first = bmp->row[bmp->clip_top][bmp->clip_left] & 0xffffff;
+  int bright = first, bright_lum = getl(first);
+  int dark = first, dark_lum = bright_lum;
   for (int y = bmp->clip_top; y <= bmp->clip_bottom; y++) {
     const int *p = bmp->row[y];
     for (int x = bmp->clip_left; x <= bmp->clip_right; x++) {
@@ -91,11 +94,8 @@ void countColours(Bitmap *bmp, Histogram *h) {
       }
     }
   }
-  // Black or white may be an anchor without being in the picture.
   h->value[bright] = 1.0f;
   h->value[dark] = 1.0f;
-  h->mark(bright);
-  h->mark(dark);
 }
 
 // Colour clusters: mean colour and total weight, by record index.

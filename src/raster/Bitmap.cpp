@@ -232,9 +232,14 @@ void Bitmap::blit(Bitmap *dest, int sx, int sy, int dx, int dy, int ww,
     hh = dest->clip_bottom - dy + 1;
   if (ww <= 0 || hh <= 0)
     return;
-  for (int i = 0; i < hh; i++)
+  // Within one bitmap a copy downwards goes from the bottom row up, so that
+  // no row is overwritten before it is read.
+  const bool bottom_up = dest == this && dy > sy;
+  for (int k = 0; k < hh; k++) {
+    const int i = bottom_up ? hh - 1 - k : k;
     std::memmove(dest->row[dy + i] + dx, row[sy + i] + sx,
                  (size_t)ww * sizeof(int));
+  }
 }
 
 void Bitmap::mirror() {

@@ -31,32 +31,24 @@
 // distance is computed once.
 
 namespace {
+// A run already filled in row y, columns x1 to x2, found from the row dir
+// above (-1) or below (+1) it, 0 for the seed.
+struct Run {
+  int x1, x2, y, dir;
+};
+
 // Pending runs, grown as a region needs and kept from one fill to the next.
-// Entry k is a run already filled in row stack_y[k], columns stack_x[k] to
-// stack_x2[k], found from the row stack_dir[k] above (-1) or below (+1) it, 0
-// for the seed.
-std::vector<int> stack_x;
-std::vector<int> stack_x2;
-std::vector<int> stack_y;
-std::vector<int> stack_dir;
+// One array, so that running out of memory while it grows leaves it whole.
+std::vector<Run> stack;
 int sp = 0;
 
 // Per fill: the mask value of each squared distance that matches.
 std::vector<unsigned char> mask_of_square;
 
 void push(int x1, int x2, int y, int dir) {
-  if (sp == (int)stack_x.size()) {
-    const size_t size = std::max<size_t>(4096, stack_x.size() * 2);
-    stack_x.resize(size);
-    stack_x2.resize(size);
-    stack_y.resize(size);
-    stack_dir.resize(size);
-  }
-  stack_x[sp] = x1;
-  stack_x2[sp] = x2;
-  stack_y[sp] = y;
-  stack_dir[sp] = dir;
-  sp++;
+  if (sp == (int)stack.size())
+    stack.resize(std::max<size_t>(4096, stack.size() * 2));
+  stack[sp++] = {x1, x2, y, dir};
 }
 
 // Fills mask_of_square for the range and returns the largest squared distance
@@ -190,9 +182,8 @@ void Bitmap::fill(int x, int y, int new_color, int old_color, int range) {
     sp = 0;
     push(start, start, y, 0);
     while (sp > 0) {
-      sp--;
-      const int x1 = stack_x[sp], x2 = stack_x2[sp];
-      const int j = stack_y[sp], dir = stack_dir[sp];
+      const Run run = stack[--sp];
+      const int x1 = run.x1, x2 = run.x2, j = run.y, dir = run.dir;
       const int *p = row[j];
       unsigned char *m = mask.row[j];
       int left = x1, right = x2;

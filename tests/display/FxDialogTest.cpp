@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/x.H>
@@ -10,15 +11,21 @@
 
 #include "Program.h"
 #include "app/Project.h"
+#include "fx/Artistic.h"
+#include "fx/AutoCorrect.h"
 #include "fx/ConvolutionMatrix.h"
 #include "fx/FX.h"
 #include "fx/Frame.h"
 #include "fx/GaussianBlur.h"
+#include "fx/RemoveDust.h"
+#include "fx/Restore.h"
 #include "fx/RotateHue.h"
 #include "fx/Sharpen.h"
+#include "fx/StainedGlass.h"
 #include "fx/UnsharpMask.h"
 #include "paint/Undo.h"
 #include "raster/Bitmap.h"
+#include "raster/Math.h"
 #include "raster/Pixel.h"
 #include "ui/kit/CheckBox.h"
 #include "ui/kit/DialogWindow.h"
@@ -79,11 +86,50 @@ TEST_F(FxDialog, TitlesDefaultsAndRanges) {
   EXPECT_STREQ(mode->text(0), "Box Blur");
   EXPECT_STREQ(mode->text(5), "Emboss (Inverse)");
   EXPECT_EQ(mode->value(), 0);
-  for (DialogWindow *d : {RotateHue::Items::dialog, GaussianBlur::Items::dialog,
-                          Sharpen::Items::dialog, UnsharpMask::Items::dialog,
-                          ConvolutionMatrix::Items::dialog}) {
-    EXPECT_EQ(d->w(), 256) << d->label();
-    EXPECT_TRUE(d->modal()) << d->label();
+
+  EXPECT_STREQ(AutoCorrect::Items::dialog->label(), "Auto-Correct");
+  EXPECT_EQ(AutoCorrect::Items::normalize->value(), 1);
+  EXPECT_EQ(AutoCorrect::Items::invert->value(), 0);
+  EXPECT_EQ(AutoCorrect::Items::preserve_lum->value(), 0);
+  EXPECT_STREQ(Restore::Items::dialog->label(), "Restore");
+  EXPECT_STREQ(Restore::Items::contrast->value(), "100");
+  EXPECT_EQ(Restore::Items::contrast->min, 1);
+  EXPECT_EQ(Restore::Items::contrast->max, 150);
+  EXPECT_STREQ(RemoveDust::Items::dialog->label(), "Remove Dust");
+  EXPECT_STREQ(RemoveDust::Items::box->label(),
+               "Removes dust from scanned images.");
+  EXPECT_STREQ(RemoveDust::Items::amount->value(), "4");
+  EXPECT_EQ(RemoveDust::Items::amount->max, 10);
+  EXPECT_EQ(RemoveDust::Items::invert->value(), 0);
+  EXPECT_STREQ(StainedGlass::Items::dialog->label(), "Stained Glass");
+  EXPECT_STREQ(StainedGlass::Items::detail->value(), "5000");
+  EXPECT_EQ(StainedGlass::Items::detail->max, 50000);
+  EXPECT_STREQ(StainedGlass::Items::edge->value(), "16");
+  EXPECT_EQ(StainedGlass::Items::edge->max, 50);
+  for (CheckBox *c :
+       {StainedGlass::Items::uniform, StainedGlass::Items::sat_alpha,
+        StainedGlass::Items::draw_edges})
+    EXPECT_EQ(c->value(), 0) << c->label();
+  EXPECT_STREQ(Artistic::Items::dialog->label(), "Artistic");
+  EXPECT_STREQ(Artistic::Items::amount->value(), "3");
+  EXPECT_EQ(Artistic::Items::amount->min, 1);
+  EXPECT_EQ(Artistic::Items::amount->max, 10);
+  const struct {
+    DialogWindow *dialog;
+    int w;
+  } widths[] = {{RotateHue::Items::dialog, 256},
+                {GaussianBlur::Items::dialog, 256},
+                {Sharpen::Items::dialog, 256},
+                {UnsharpMask::Items::dialog, 256},
+                {ConvolutionMatrix::Items::dialog, 256},
+                {AutoCorrect::Items::dialog, 384},
+                {Restore::Items::dialog, 384},
+                {RemoveDust::Items::dialog, 384},
+                {StainedGlass::Items::dialog, 256},
+                {Artistic::Items::dialog, 256}};
+  for (const auto &d : widths) {
+    EXPECT_EQ(d.dialog->w(), d.w) << d.dialog->label();
+    EXPECT_TRUE(d.dialog->modal()) << d.dialog->label();
   }
 }
 
@@ -130,6 +176,40 @@ TEST_F(FxDialog, OkRunsTheEffectWithTheFields) {
   EXPECT_EQ(pixels(), after([] { UnsharpMask::apply(1, 3.25, 2); }));
   UnsharpMask::Items::amount->value("1.5");
   UnsharpMask::Items::threshold->value("0");
+
+  SetUp();
+  AutoCorrect::Items::normalize->value(0);
+  AutoCorrect::Items::invert->value(1);
+  AutoCorrect::Items::preserve_lum->value(1);
+  AutoCorrect::Items::ok->do_callback();
+  EXPECT_EQ(pixels(), after([] { AutoCorrect::correct(false, true, true); }));
+  AutoCorrect::Items::normalize->value(1);
+  AutoCorrect::Items::invert->value(0);
+  AutoCorrect::Items::preserve_lum->value(0);
+
+  SetUp();
+  const std::vector<int> faded = pixels();
+  Restore::Items::contrast->value("40");
+  Restore::Items::ok->do_callback();
+  const std::vector<int> restored = pixels();
+  EXPECT_NE(restored, faded);
+  EXPECT_EQ(restored, after([] { Restore::apply(40); }));
+  Restore::Items::contrast->value("100");
+
+  // The same random numbers for the dialog's run and the direct one.
+  SetUp();
+  const int state = Math::state();
+  StainedGlass::Items::detail->value("30");
+  StainedGlass::Items::edge->value("4");
+  StainedGlass::Items::sat_alpha->value(1);
+  StainedGlass::Items::ok->do_callback();
+  const std::vector<int> glass = pixels();
+  Math::restore(state);
+  EXPECT_EQ(glass,
+            after([] { StainedGlass::apply(30, 4, false, true, false); }));
+  StainedGlass::Items::detail->value("5000");
+  StainedGlass::Items::edge->value("16");
+  StainedGlass::Items::sat_alpha->value(0);
 }
 
 // Cancel changes nothing and stores no undo step: an undo afterwards finds
@@ -143,7 +223,9 @@ TEST_F(FxDialog, CancelPushesNothing) {
   for (Fl_Button *cancel :
        {RotateHue::Items::cancel, GaussianBlur::Items::cancel,
         Sharpen::Items::cancel, UnsharpMask::Items::cancel,
-        ConvolutionMatrix::Items::cancel}) {
+        ConvolutionMatrix::Items::cancel, AutoCorrect::Items::cancel,
+        Restore::Items::cancel, RemoveDust::Items::cancel,
+        StainedGlass::Items::cancel, Artistic::Items::cancel}) {
     cancel->do_callback();
     EXPECT_EQ(pixels(), edited);
   }

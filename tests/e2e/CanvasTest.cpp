@@ -73,12 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
               rgb(224, 224, 224)}),
     [](const testing::TestParamInfo<Theme> &info) { return info.param.name; });
 
-// An image that cannot be loaded ends the program with status 0 after a
+// An image that cannot be loaded ends the program with status 1 after a
 // message, before any window is shown.
 TEST(Startup, UnloadableFileExitsWithoutAWindow) {
   App app({"/nonexistent/picture.png"});
   EXPECT_FALSE(app.window());
-  EXPECT_EQ(app.wait(), 0);
+  EXPECT_EQ(app.wait(), 1);
   EXPECT_EQ(app.out(), "Could not load image: /nonexistent/picture.png\n");
 }
 

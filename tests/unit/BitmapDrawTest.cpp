@@ -250,6 +250,32 @@ TEST_F(BitmapDrawTest, CloneInsideTheStrokeReadsTheSnapshot) {
   EXPECT_EQ(b->row[100][115], (int)0xff00ff00);
 }
 
+// A stroke that runs off the picture puts sources beside the picture inside
+// its rectangle: they read the nearest edge pixel as it was before the
+// stroke, as sources beyond the rectangle do, never the border around the
+// picture.
+TEST_F(BitmapDrawTest, CloneSourceOffThePictureInsideTheStroke) {
+  Bitmap *b = bmp();
+  const int l = b->clip_left, t = b->clip_top;
+  b->row[t + 20][l] = 0xff0000ff;
+  b->row[t][l + 30] = 0xff00ff00;
+  stroke()->size(l - 40, t - 40, l + 60, t + 60);
+  Clone::refresh(l - 40, t - 40, l + 60, t + 60);
+  b->row[t + 20][l] = black;
+  b->row[t][l + 30] = black;
+  Clone::active = true;
+  struct Case {
+    int dx, dy, x, y, expected;
+  } cases[] = {{30, 0, l + 10, t + 20, (int)0xff0000ff},
+               {0, 25, l + 30, t + 5, (int)0xff00ff00}};
+  for (const Case &k : cases) {
+    Clone::dx = k.dx;
+    Clone::dy = k.dy;
+    b->setpixel(k.x, k.y, white, 0);
+    EXPECT_EQ(b->row[k.y][k.x], k.expected) << k.dx << "," << k.dy;
+  }
+}
+
 TEST_F(BitmapDrawTest, WrapCloneWrapsBothEnds) {
   Bitmap *b = bmp();
   stroke()->size(0, 0, 1, 1);
@@ -298,4 +324,33 @@ TEST_F(BitmapDrawTest, MaskingModes) {
   b->setpixel(x, y, white, 50);
   const int t = 100 + (255 - 100) * 50 / 255;
   EXPECT_EQ(getr(b->row[y][x]), 255 + (0 - 255) * t / 255);
+}
+
+// Painting past an edge with wrap on acts on the pixel it lands on: the
+// masking mode reads that pixel's alpha, and a mode that reads neighbours
+// reads them around it, not around the nearest edge pixel of the unwrapped
+// position.
+TEST_F(BitmapDrawTest, WrappedPaintingMasksAndBlendsAtTheWrappedPixel) {
+  struct Case {
+    const char *name;
+    int mask, blend;
+  } cases[] = {{"Alpha masking", 1, Blend::NORMAL},
+               {"Smooth", 0, Blend::SMOOTH}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.name);
+    Bitmap *b = bmp();
+    b->clear(black);
+    const int y = 100, l = b->clip_left, r = b->clip_right;
+    // A transparent white column along the right edge; the left edge is
+    // opaque black.
+    for (int j = y - 1; j <= y + 1; j++)
+      for (int i = r - 1; i <= r; i++)
+        b->row[j][i] = 0x00ffffff;
+    brush()->alpha_mask = k.mask;
+    Blend::set(k.blend);
+    Clone::wrap = 1;
+    b->setpixel(r + 1, y, white, 0);
+    EXPECT_EQ(b->row[y][l], black);
+    Blend::set(Blend::NORMAL);
+  }
 }

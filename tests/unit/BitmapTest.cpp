@@ -5,6 +5,7 @@
 
 #include "TestUtil.h"
 #include "raster/Bitmap.h"
+#include "raster/Gamma.h"
 #include "raster/Map.h"
 #include "raster/Parallel.h"
 
@@ -49,6 +50,29 @@ void referenceStretch(Bitmap *src, Bitmap *dest, int sx, int sy, int sw, int sh,
                            x, y, bgr);
 }
 } // namespace
+
+// Entries of both linear-light tables, truncated, and the sums of all of
+// them, worked out apart from the program.
+TEST(Gamma, TablesHoldTheTruncatedPowers) {
+  static const Gamma g;
+  const int fix[][2] = {{0, 0},       {1, 0},       {2, 1},
+                        {10, 52},     {50, 1818},   {128, 14386},
+                        {200, 38401}, {254, 64970}, {255, 65535}};
+  for (const auto &e : fix)
+    EXPECT_EQ(g.table_fix[e[0]], e[1]) << "table_fix[" << e[0] << "]";
+  const int unfix[][2] = {{0, 0},       {1, 1},       {3, 2},
+                          {10, 4},      {100, 13},    {1000, 38},
+                          {32768, 186}, {65534, 254}, {65535, 255}};
+  for (const auto &e : unfix)
+    EXPECT_EQ(g.table_unfix[e[0]], e[1]) << "table_unfix[" << e[0] << "]";
+  long long fix_sum = 0, unfix_sum = 0;
+  for (int v : g.table_fix)
+    fix_sum += v;
+  for (int v : g.table_unfix)
+    unfix_sum += v;
+  EXPECT_EQ(fix_sum, 5254997);
+  EXPECT_EQ(unfix_sum, 11456429);
+}
 
 TEST(Bitmap, SizesAreClampedToOne) {
   Bitmap b(0, -5);
@@ -131,6 +155,28 @@ TEST(Bitmap, BlitClipsSourceAndDestination) {
   for (int i = 0; i < 100; i++)
     ASSERT_EQ(dest.data[i], 0);
   delete src;
+}
+
+// A copy within one bitmap whose rectangles overlap gives the rectangle as
+// it was before the copy, in every direction.
+TEST(Bitmap, BlitWithinOneBitmapCopiesWhatWasThere) {
+  const int shifts[][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {2, 3}, {-3, -2}};
+  for (const auto &shift : shifts) {
+    const int dx = shift[0], dy = shift[1];
+    SCOPED_TRACE(testing::Message() << "shift " << dx << "," << dy);
+    Bitmap *b = randomBitmap(10, 10, 7);
+    const std::vector<int> before(b->data, b->data + 100);
+    b->blit(b, 3, 3, 3 + dx, 3 + dy, 4, 4);
+    for (int y = 0; y < 10; y++)
+      for (int x = 0; x < 10; x++) {
+        const bool copied =
+            x >= 3 + dx && x < 7 + dx && y >= 3 + dy && y < 7 + dy;
+        ASSERT_EQ(b->row[y][x],
+                  copied ? before[(y - dy) * 10 + x - dx] : before[y * 10 + x])
+            << x << "," << y;
+      }
+    delete b;
+  }
 }
 
 TEST(Bitmap, MirrorFlipAndInvertKeepTheBorder) {

@@ -20,6 +20,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "Allocation.h"
 #include "ChildProcess.h"
 #include "app/Project.h"
 #include "file/File.h"
@@ -43,8 +44,18 @@ void note(size_t size) {
   total += size;
 }
 
+// The countdown of TestAllocation::refuseLarge.
+std::atomic<int> refuse_countdown{0};
+std::atomic<size_t> refuse_from{0};
+
+void refuseIfDue(size_t size) {
+  if (refuse_countdown > 0 && size >= refuse_from && --refuse_countdown == 0)
+    throw std::bad_alloc();
+}
+
 void *allocate(size_t size) {
   note(size);
+  refuseIfDue(size);
   if (void *p = std::malloc(size ? size : 1))
     return p;
   throw std::bad_alloc();
@@ -57,8 +68,14 @@ void *operator new(size_t size) {
 void *operator new[](size_t size) {
   return allocate(size);
 }
+void TestAllocation::refuseLarge(int n, size_t bytes) {
+  refuse_from = bytes;
+  refuse_countdown = n;
+}
+
 void *operator new(size_t size, std::align_val_t align) {
   note(size);
+  refuseIfDue(size);
   if (void *p = std::aligned_alloc((size_t)align, size))
     return p;
   throw std::bad_alloc();

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <optional>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Allocation.h"
 #include "TestUtil.h"
 #include "raster/Bitmap.h"
 #include "raster/Blend.h"
@@ -397,3 +399,33 @@ TEST_F(FillTest, MatchesTheReferenceOnANoisyPicture) {
   }
 }
 } // namespace
+
+// Running out of memory while the pending runs grow leaves the fill's stack
+// whole: the picture is untouched, and the next fill that needs as many runs
+// fills completely. The comb's one and a half million teeth take the stack past
+// every size reached before, and the second request of 8 MB or more, made while
+// the stack grows, is refused.
+TEST_F(FillTest, RunningOutOfMemoryForPendingRunsSpoilsNoLaterFill) {
+  const int teeth = (1 << 20) + (1 << 19), w = 2 * teeth, h = 2;
+  const int wall = makeRgb(0, 0, 200);
+  Bitmap b(w, h);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++)
+      b.row[y][x] = y == h - 1 || x % 2 == 0 ? grey : wall;
+  const std::vector<int> before = pixels(b);
+  TestAllocation::refuseLarge(2, (size_t)8 << 20);
+  bool refused = false;
+  try {
+    b.fill(0, h - 1, red, grey, 0);
+  } catch (const std::bad_alloc &) {
+    refused = true;
+  }
+  TestAllocation::refuseLarge(0, 0);
+  ASSERT_TRUE(refused);
+  EXPECT_TRUE(pixels(b) == before);
+  b.fill(0, h - 1, red, grey, 0);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++)
+      ASSERT_EQ(b.row[y][x], y == h - 1 || x % 2 == 0 ? red : wall)
+          << x << "," << y;
+}

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TestUtil.h"
 #include "app/Project.h"
 #include "file/File.h"
@@ -233,5 +234,51 @@ TEST_F(PaletteFile, PreviewsShowTheirOwnKindOnly) {
   writeText(file("none.gpl"), "GIMP Palette\n# no colours\n");
   EXPECT_EQ(preview(File::previewGimpPalette, file("none.gpl")), nullptr);
   delete bmp;
+}
+
+// Takes all the memory the limit leaves, heap left free by earlier tests
+// included, but for `slack` bytes in small pieces: enough to open a file,
+// far too little for a lookup table.
+void leaveOnly(size_t slack) {
+  const size_t piece = 16 << 10;
+  static void *kept[1 << 16];
+  size_t n = 0;
+  for (size_t size = piece; size >= 16 && n < (1 << 16);) {
+    void *p = std::malloc(size);
+    if (p)
+      kept[n++] = p;
+    else
+      size /= 2;
+  }
+  for (size_t freed = 0; freed < slack && n > 0; freed += piece)
+    std::free(kept[--n]);
+}
+
+// Without memory for a palette's lookup table the chooser shows no preview,
+// and Load Palette says so and keeps the palette: both once ended the
+// program.
+PELMORA_MEMORY_LIMIT_TEST(PaletteFile, RunningOutOfMemoryKeepsThePalette) {
+  const std::string path = file("two.gpl");
+  writeText(path, "GIMP Palette\n10 20 30\n40 50 60\n");
+  const ChildRun run = underMemoryLimit((size_t)1 << 20, [&path] {
+    std::vector<unsigned char> h = header(path);
+    leaveOnly(256 << 10);
+    try {
+      if (File::previewGimpPalette(path.c_str(), h.data(), (int)h.size()))
+        return 1;
+      Palette *p = Project::palette;
+      if (File::loadPaletteFile(path.c_str()) != -1)
+        return 2;
+      if (p->max != 72 || p->data[71] != makeRgb(255, 255, 255))
+        return 3;
+      return p->lookup(makeRgb(250, 250, 250)) == 71 ? 0 : 4;
+    } catch (const std::bad_alloc &) {
+      return 5;
+    }
+  });
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.errors.find("Memory Error: Not enough memory"),
+            std::string::npos)
+      << run.errors;
 }
 } // namespace

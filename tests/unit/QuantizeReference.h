@@ -18,7 +18,8 @@ inline void referencePca(Bitmap *bmp, Palette *pal, int n) {
   bool grid[512] = {};
   const float unit = 1.0f / (float)(bmp->clip_w * bmp->clip_h);
   int distinct = 0;
-  int bright = makeRgb(0, 0, 0), dark = makeRgb(255, 255, 255);
+  // Both start from the first pixel.
+  int bright = bmp->row[bmp->clip_top][bmp->clip_left], dark = bright;
   for (int y = bmp->clip_top; y <= bmp->clip_bottom; y++)
     for (int x = bmp->clip_left; x <= bmp->clip_right; x++) {
       const int c = bmp->row[y][x];

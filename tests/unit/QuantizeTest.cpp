@@ -141,6 +141,23 @@ TEST(Quantize, SameAsThePlainTranscription) {
   }
 }
 
+// A picture of one colour gives n copies of it, also when the colour's
+// luminance rounds down to 0 without its being black: black, which it is
+// not, must not join it as the brightest colour.
+TEST(Quantize, OneColourGivesCopiesOfIt) {
+  for (const int c : {makeRgb(0, 0, 8), makeRgb(3, 0, 0), makeRgb(0, 0, 0),
+                      makeRgb(128, 128, 128), makeRgb(255, 255, 255)})
+    for (const int n : {1, 2, 7, 256}) {
+      SCOPED_TRACE(testing::Message() << rgba(c) << " to " << n);
+      Picture b = picture(5, 3, [c](int, int) { return c; });
+      Palette pal, plain;
+      Quantize::pca(b.get(), &pal, n);
+      EXPECT_EQ(colours(pal), std::vector<int>(n, c)) << describe(colours(pal));
+      referencePca(b.get(), &plain, n);
+      EXPECT_EQ(colours(plain), colours(pal));
+    }
+}
+
 // 300 colours that fall into two 16-boxes, asked for 256: the two box
 // means are stretched to a gradient, where one record per colour would have
 // merged down to 256 of the colours themselves.

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "EffectFixture.h"
+#include "Golden.h"
 #include "Photo.h"
 #include "TestUtil.h"
 #include "app/Project.h"
 #include "fx/AutoCorrect.h"
+#include "fx/Effects.h"
 #include "fx/Frame.h"
 #include "fx/Restore.h"
 #include "paint/Undo.h"
@@ -95,6 +98,42 @@ TEST_F(RestoreTest, AutoCorrectCurveFromTheMeans) {
       EXPECT_EQ(rgba(got), rgba(makeRgba(want[0], want[1], want[2], geta(c))));
     }
   }
+}
+
+namespace {
+class AutoCorrectTest : public EffectTest {};
+} // namespace
+
+// "Invert First" reads the picture inverted and writes the result inverted
+// in the curve's own pass: the same pixels as inverting, correcting and
+// inverting again, and Esc leaves the rows above the stop corrected and the
+// rest as it was, never a band left in negative.
+TEST_F(AutoCorrectTest, InvertFirstInOnePass) {
+  for (const bool preserve : {false, true}) {
+    SCOPED_TRACE(preserve ? "preserving luminance" : "plain");
+    use(photo(61, 47, 3, 50));
+    Bitmap *b = FX::bmp;
+    Bitmap copy(b->w, b->h);
+    std::copy(b->data, b->data + (size_t)b->w * b->h, copy.data);
+    copy.setClip(b->clip_left, b->clip_top, b->clip_right, b->clip_bottom);
+    FX::bmp = &copy;
+    Invert::apply();
+    AutoCorrect::apply(preserve);
+    Invert::apply();
+    FX::bmp = b;
+    AutoCorrect::correct(false, true, preserve);
+    EXPECT_TRUE(storagePixels(*b) == storagePixels(copy));
+  }
+
+  use(goldenInput(50, 300, 4));
+  const std::vector<int> before = storagePixels(*FX::bmp);
+  AutoCorrect::correct(false, true, false);
+  const std::vector<int> after = storagePixels(*FX::bmp);
+  std::copy(before.begin(), before.end(), FX::bmp->data);
+  escapeAt(120);
+  AutoCorrect::correct(false, true, false);
+  Gui::setEscapePoll(nullptr);
+  EXPECT_GE(doneRows(*FX::bmp, before, after), FX::bmp->clip_top + 120);
 }
 
 // Means near 97 leave the picture nearly as it was; with Preserve Luminance

@@ -4,8 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "EngineFixture.h"
 #include "TestUtil.h"
+#include "paint/Render.h"
 
 namespace {
 typedef std::set<std::pair<int, int>> Cells;
@@ -556,4 +558,32 @@ TEST_F(StrokeTest, PreviewPaintUsesTheBrushColourAndTransparency) {
   stroke()->previewPaint(&back, 0, 0, 1.0f, false);
   EXPECT_EQ(back.row[3][4], (int)0xff0000ff);
   EXPECT_EQ(back.row[3][5], (int)0xff000000);
+}
+
+// The sweep of a large anti-aliased ellipse outline works in a map of the
+// ellipse's size; without room for it the stroke still ends, with the
+// ellipse drawn point by point, instead of ending the program, and the
+// render then refuses it for want of room for its undo step.
+PELMORA_MEMORY_LIMIT_TEST(StrokeTest,
+                          LargeEllipseOutlineWithoutRoomForTheSweep) {
+  Project::newImage(4096 - 128, 4096 - 128);
+  Undo::init();
+  brush()->make(Brush::CIRCLE, 2);
+  brush()->aa = 1;
+  stroke()->type = Stroke::OVAL;
+  const ChildRun run = underMemoryLimit((size_t)8 << 20, [] {
+    stroke()->begin(100, 100, 0, 0, 1);
+    stroke()->draw(3900, 3900, 0, 0, 1);
+    stroke()->end(3900, 3900);
+    // The top of the ellipse is covered, its centre is not.
+    const unsigned char *top = map()->row[99];
+    const unsigned char *top_next = map()->row[100];
+    if (!top[2000] && !top_next[2000])
+      return 1;
+    if (map()->row[2000][2000])
+      return 2;
+    Render::begin();
+    return bmp()->row[100][2000] == (int)0xff000000 ? 0 : 3;
+  });
+  EXPECT_EQ(run.status, 0) << run.errors;
 }
