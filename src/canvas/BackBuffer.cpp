@@ -40,8 +40,11 @@ int shmError(Display *, XErrorEvent *) {
 BackBuffer::BackBuffer()
     : data(nullptr), w(1), h(1), swap(false), impl(new Impl) {
   fl_open_display();
-  w = Fl::w() > 0 ? Fl::w() : 1;
-  h = Fl::h() > 0 ? Fl::h() : 1;
+  // The whole X screen, all monitors included: the toolkit's own screen size
+  // is the desktop's work area (or the first monitor alone), which a window
+  // may outgrow.
+  w = std::max(DisplayWidth(fl_display, fl_screen), 1);
+  h = std::max(DisplayHeight(fl_display, fl_screen), 1);
   const size_t bytes = (size_t)w * (size_t)h * 4;
 
   if (nativeLayout(fl_visual->visual, fl_visual->depth)) {

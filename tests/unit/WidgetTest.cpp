@@ -288,6 +288,27 @@ TEST_F(WidgetKit, InputFloatStepsByOneAndShowsTwoDecimals) {
   }
 }
 
+// A value that rounds to zero is shown as 0.00, whatever its sign.
+TEST_F(WidgetKit, InputFloatShowsNoNegativeZero) {
+  InputFloat *in =
+      new InputFloat(group, 0, 0, 96, 24, "Angle:", nullptr, -359.99, 359.99);
+  struct Case {
+    const char *text;
+    Fl_Widget *sender;
+    const char *shown;
+  } cases[] = {
+      {"-0", in->input, "0.00"},      {"-0.004", in->input, "0.00"},
+      {"-.00", in->input, "0.00"},    {"0.999", in->dec, "0.00"},
+      {"-0.005", in->input, "-0.01"}, {"0.5", in->dec, "-0.50"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    in->value(c.text);
+    c.sender->do_callback();
+    EXPECT_STREQ(in->value(), c.shown);
+  }
+}
+
 TEST_F(WidgetKit, InputWithoutCallbackStillNormalises) {
   InputFloat *in = new InputFloat(group, 0, 0, 96, 24, "", nullptr, 0, 5);
   in->value("7");
