@@ -1,5 +1,6 @@
 #include "ui/Editor.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 
 #include <algorithm>
@@ -262,10 +263,21 @@ void getSatVal(Fl_Widget *, void *) {
 }
 
 void checkPalette(Fl_Widget *, void *) {
-  if (ramp_state == 0)
+  // The press that ends a ramp keeps the pointer until its release: moving
+  // on from there must not select the cells it passes.
+  static bool ending_ramp = false;
+  if (Fl::event() != FL_DRAG)
+    ending_ramp = false;
+  if (ending_ramp) {
+    palette->var = ramp_begin;
+    return;
+  }
+  if (ramp_state == 0) {
     select();
-  else
+  } else {
+    ending_ramp = Fl::event() == FL_PUSH;
     makeRamp(palette->var);
+  }
 }
 
 void insertColor(Fl_Widget *, void *) {
