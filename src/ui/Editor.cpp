@@ -99,6 +99,9 @@ void showColor() {
 // becomes the paint colour and the first end of any later ramp.
 void select() {
   Gui::checkPalette(palette, &palette->var);
+  // Without colours there is no cell to keep: Insert then starts the palette.
+  if (Project::palette->max <= 0)
+    palette->var = 0;
   ramp_begin = palette->var;
   pickersFromPaint();
   setHsv(true);

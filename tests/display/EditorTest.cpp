@@ -178,6 +178,13 @@ TEST_F(EditorTest, DeleteAtTheEndMovesTheSelection) {
   E::insert->do_callback();
   EXPECT_EQ(pal->max, 1);
   EXPECT_EQ(pal->data[0], makeRgb(1, 2, 3));
+  // A click in an empty palette's grid selects entry 0 all the same.
+  Project::palette->max = 0;
+  Dialog::editor();
+  clickSwatch(5);
+  EXPECT_EQ(E::palette->var, 0);
+  E::insert->do_callback();
+  EXPECT_EQ(pal->max, 1);
 }
 
 // Replace stores the paint colour, opaque, at the selection; Done rebuilds
