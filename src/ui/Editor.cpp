@@ -142,13 +142,14 @@ void rgbRampEntries(int *data, int a, int b) {
 }
 
 // The hue runs straight from one end's to the other's, never across the
-// red end of the scale.
+// red end of the scale. Entry a is left as it is: converted there and back
+// it could come out a step off its own colour.
 void hsvRampEntries(int *data, int a, int b) {
   const int d = b - a;
   int ha, sa, va, hb, sb, vb;
   Blend::rgbToHsv(getr(data[a]), getg(data[a]), getb(data[a]), &ha, &sa, &va);
   Blend::rgbToHsv(getr(data[b]), getg(data[b]), getb(data[b]), &hb, &sb, &vb);
-  for (int k = 0; k < d; k++)
+  for (int k = 1; k < d; k++)
     data[a + k] =
         Gui::hsvPixel(rampValue(ha, hb, k, d), rampValue(sa, sb, k, d),
                       rampValue(va, vb, k, d));
