@@ -1,5 +1,6 @@
 #include "ui/Editor.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 
 #include <algorithm>
@@ -98,6 +99,9 @@ void showColor() {
 // becomes the paint colour and the first end of any later ramp.
 void select() {
   Gui::checkPalette(palette, &palette->var);
+  // Without colours there is no cell to keep: Insert then starts the palette.
+  if (Project::palette->max <= 0)
+    palette->var = 0;
   ramp_begin = palette->var;
   pickersFromPaint();
   setHsv(true);
@@ -138,13 +142,14 @@ void rgbRampEntries(int *data, int a, int b) {
 }
 
 // The hue runs straight from one end's to the other's, never across the
-// red end of the scale.
+// red end of the scale. Entry a is left as it is: converted there and back
+// it could come out a step off its own colour.
 void hsvRampEntries(int *data, int a, int b) {
   const int d = b - a;
   int ha, sa, va, hb, sb, vb;
   Blend::rgbToHsv(getr(data[a]), getg(data[a]), getb(data[a]), &ha, &sa, &va);
   Blend::rgbToHsv(getr(data[b]), getg(data[b]), getb(data[b]), &hb, &sb, &vb);
-  for (int k = 0; k < d; k++)
+  for (int k = 1; k < d; k++)
     data[a + k] =
         Gui::hsvPixel(rampValue(ha, hb, k, d), rampValue(sa, sb, k, d),
                       rampValue(va, vb, k, d));
@@ -262,10 +267,21 @@ void getSatVal(Fl_Widget *, void *) {
 }
 
 void checkPalette(Fl_Widget *, void *) {
-  if (ramp_state == 0)
+  // The press that ends a ramp keeps the pointer until its release: moving
+  // on from there must not select the cells it passes.
+  static bool ending_ramp = false;
+  if (Fl::event() != FL_DRAG)
+    ending_ramp = false;
+  if (ending_ramp) {
+    palette->var = ramp_begin;
+    return;
+  }
+  if (ramp_state == 0) {
     select();
-  else
+  } else {
+    ending_ramp = Fl::event() == FL_PUSH;
     makeRamp(palette->var);
+  }
 }
 
 void insertColor(Fl_Widget *, void *) {

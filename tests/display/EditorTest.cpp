@@ -106,6 +106,23 @@ TEST_F(EditorTest, HsvRampRunsFromRedToBlueThroughGreen) {
   EXPECT_EQ(E::hsv_ramp->value(), 0);
 }
 
+// Colours that do not survive the trip to hue, saturation and value and back
+// keep their own at both ends of the ramp, in either order of clicks.
+TEST_F(EditorTest, HsvRampKeepsBothEnds) {
+  const int ends[2] = {makeRgb(200, 100, 50), makeRgb(50, 100, 201)};
+  const int clicks[2][2] = {{3, 5}, {5, 3}};
+  for (const auto &order : clicks) {
+    Project::palette->data[3] = ends[0];
+    Project::palette->data[5] = ends[1];
+    clickSwatch(order[0]);
+    E::hsv_ramp->do_callback();
+    clickSwatch(order[1]);
+    EXPECT_EQ(Project::palette->data[3], ends[0]) << order[0];
+    EXPECT_EQ(Project::palette->data[5], ends[1]) << order[0];
+    EXPECT_NE(Project::palette->data[4], Project::palette->data[3]);
+  }
+}
+
 // The second click on an empty cell: no entry is rewritten, not even beyond
 // the colour count, and the button is released.
 TEST_F(EditorTest, RampEndingBeyondTheLastColourDoesNothing) {
@@ -178,6 +195,13 @@ TEST_F(EditorTest, DeleteAtTheEndMovesTheSelection) {
   E::insert->do_callback();
   EXPECT_EQ(pal->max, 1);
   EXPECT_EQ(pal->data[0], makeRgb(1, 2, 3));
+  // A click in an empty palette's grid selects entry 0 all the same.
+  Project::palette->max = 0;
+  Dialog::editor();
+  clickSwatch(5);
+  EXPECT_EQ(E::palette->var, 0);
+  E::insert->do_callback();
+  EXPECT_EQ(pal->max, 1);
 }
 
 // Replace stores the paint colour, opaque, at the selection; Done rebuilds

@@ -74,6 +74,31 @@ TEST_F(PaletteEditor, RampMadeWithTheMouseReachesThePanel) {
   EXPECT_EQ(paintSwatch(s), entry3);
 }
 
+// The press that ends a ramp, with the pointer moving a little before the
+// release as a hand does, leaves the selection and the paint colour on the
+// ramp's first end.
+TEST_F(PaletteEditor, PointerMovingOnTheRampsEndKeepsTheSelection) {
+  clickSwatch(3);
+  click(304 + 48, 200 + 12); // RGB Ramp
+  const int x8 = ex + 408 + 8 * 16 + 4, y8 = ey + 8 + 4;
+  app.drag(x8, y8, x8 + 6, y8 + 6);
+  bool ok = false;
+  for (int tries = 0; tries < 100 && !ok; tries++)
+    ok = windows.shot(editor).at(408 + 5 * 16 + 8, 16) == ramp[1];
+  ASSERT_TRUE(ok);
+  const Shot s = app.settle();
+  EXPECT_EQ(paintSwatch(s), entry3);
+  EXPECT_EQ(windows.shot(editor).at(408 + 96, 208 + 28), entry3);
+  // The next ramp still starts from entry 3: ended on entry 0 it leaves
+  // entries 3 to 7 as they are.
+  click(304 + 48, 200 + 12);
+  clickSwatch(0);
+  app.settle();
+  const Shot e = windows.shot(editor);
+  EXPECT_EQ(e.at(408 + 3 * 16 + 8, 16), entry3);
+  EXPECT_EQ(e.at(408 + 5 * 16 + 8, 16), ramp[1]);
+}
+
 // Clicking a swatch makes its colour the paint colour, in the editor's
 // colour box and in the main window's swatch; a click in the field picks a
 // colour of its own.
