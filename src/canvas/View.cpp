@@ -431,6 +431,8 @@ void View::zoomFit(bool on) {
     zoom = 1;
     ox = oy = 0;
     toolRedrawOrMain();
+    // Loading a picture comes here from any zoom: the read-out follows.
+    Gui::checkZoom();
   }
 }
 

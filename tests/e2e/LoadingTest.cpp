@@ -177,3 +177,20 @@ TEST_F(Files, DropBehindADialogIsRefused) {
   EXPECT_TRUE(app.drop(view_x + 200, view_y + 200, path));
   app.waitUntil(showsPicture, "the picture dropped after the dialog");
 }
+
+// A picture opened while the canvas is zoomed in is shown at 1:1, and the
+// zoom read-out says so: it showed 2.000 over the new picture.
+TEST_F(Files, DroppedPictureResetsTheZoomReadOut) {
+  App app;
+  ASSERT_TRUE(app.window());
+  Barrier barrier(app);
+  barrier.pass();
+  const auto label = [](const Shot &s) { return region(s, 136, 32, 56, 24); };
+  const std::vector<unsigned> one = label(app.shot());
+  app.click(72 + 12, 32 + 12); // zoom in
+  app.waitUntil([&](const Shot &s) { return label(s) != one; },
+                "the read-out of zoom 2");
+  EXPECT_TRUE(app.drop(view_x + 200, view_y + 200, path));
+  app.waitUntil(showsPicture, "the dropped picture at 1:1");
+  EXPECT_TRUE(label(app.settle()) == one) << "the read-out is not 1.000";
+}
