@@ -82,6 +82,16 @@ TEST_P(WindowTheme, LayoutAtInitialSize) {
   // The swatch shows palette entry 0, which became the paint colour.
   EXPECT_EQ(s.at(swatch_x + 4, swatch_y + 4), s.at(696 + 2, 84 + 2));
   EXPECT_NE(s.at(swatch_x + 4, swatch_y + 4), t.panel);
+  // The size, soft edge and transparency strips are drawn for a dark
+  // background and shown inverted in the light theme: the wedge, the first
+  // dot and the strip's opaque end are light only in the dark theme. The
+  // tool column's icons stay as they are.
+  const bool light_ink = t.fg != black;
+  const int ink[][2] = {{140, 200}, {62, 351}, {700, 392}};
+  for (const auto &p : ink)
+    EXPECT_EQ((s.at(p[0], p[1]) & 0xff) > 128, light_ink)
+        << t.name << " at " << p[0] << ", " << p[1];
+  EXPECT_EQ(s.at(24, 260), rgb(255, 255, 255)); // the fill tool's bucket
 }
 
 INSTANTIATE_TEST_SUITE_P(
