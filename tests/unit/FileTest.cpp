@@ -440,7 +440,7 @@ TEST(FilePng, DamagedFilesAreRefused) {
 // --- JPEG ----------------------------------------------------------------
 
 Bytes encodeJpeg(int w, int h, int components, J_COLOR_SPACE space,
-                 bool progressive, bool flat = false) {
+                 bool progressive, bool flat = false, bool arithmetic = false) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
   cinfo.err = jpeg_std_error(&err);
@@ -456,6 +456,7 @@ Bytes encodeJpeg(int w, int h, int components, J_COLOR_SPACE space,
   jpeg_set_quality(&cinfo, 90, TRUE);
   if (progressive)
     jpeg_simple_progression(&cinfo);
+  cinfo.arith_code = arithmetic;
   jpeg_start_compress(&cinfo, TRUE);
   Bytes line((size_t)w * components);
   while (cinfo.next_scanline < cinfo.image_height) {
@@ -531,15 +532,22 @@ TEST(FileJpeg, TruncatedDataStillLoads) {
 
 // The most compressible picture, far larger than the few megapixels any
 // header may claim regardless of its file's length, is no hostile header.
+// Arithmetic coding spends much less than a bit on a flat block: 8
+// megapixels take about a hundred bytes, which once was refused as too
+// short.
 TEST(FileJpeg, FlatLargePictureLoads) {
   TempDir dir;
-  const std::string path = dir.file("flat.jpg");
-  const Bytes bytes = encodeJpeg(4096, 2048, 1, JCS_GRAYSCALE, false, true);
-  writeFile(path, bytes);
-  Bitmap *bmp = File::loadJpeg(path.c_str(), 0);
-  ASSERT_TRUE(framed(bmp, 4096, 2048, 0));
-  EXPECT_EQ((uint32_t)bmp->row[1000][1000], rgba(128, 128, 128));
-  delete bmp;
+  for (bool arithmetic : {false, true}) {
+    SCOPED_TRACE(arithmetic ? "arithmetic" : "Huffman");
+    const std::string path = dir.file("flat.jpg");
+    const Bytes bytes =
+        encodeJpeg(4096, 2048, 1, JCS_GRAYSCALE, false, true, arithmetic);
+    writeFile(path, bytes);
+    Bitmap *bmp = File::loadJpeg(path.c_str(), 0);
+    ASSERT_TRUE(framed(bmp, 4096, 2048, 0)) << bytes.size() << " bytes";
+    EXPECT_EQ((uint32_t)bmp->row[1000][1000], rgba(128, 128, 128));
+    delete bmp;
+  }
 }
 
 // --- BMP -----------------------------------------------------------------
