@@ -166,6 +166,42 @@ TEST_F(Saving, SavedPngIsThePicture) {
   EXPECT_TRUE(app->running());
 }
 
+// The JPEG filter asks for the quality and writes at the one typed; the
+// Targa filter keeps the alpha.
+TEST_F(Saving, SavedJpegAndTargaFollowTheirFilters) {
+  writePng(file("pattern.png"), 20, 10, patternAt);
+  start({file("pattern.png")});
+  saveImage(1, "photo");
+  int dx, dy;
+  ASSERT_TRUE(await("JPEG Quality", &dx, &dy));
+  typeText(*app, dx + 150, dy + 8 + 12, "20");
+  app->click(dx + 256 - 72 + 32, dy + 80 - 8 - 12);
+  ASSERT_TRUE(windows.waitGone("JPEG Quality"));
+  saveImage(3, "copy");
+  Bitmap *targa = nullptr;
+  for (int i = 0; i < 100 && !targa; i++) {
+    targa = File::loadTarga(file("copy.tga").c_str(), 0);
+    if (!targa)
+      usleep(50000);
+  }
+  ASSERT_NE(targa, nullptr);
+  ASSERT_EQ(targa->w, 20);
+  ASSERT_EQ(targa->h, 10);
+  for (int y = 0; y < 10; y++)
+    for (int x = 0; x < 20; x++)
+      ASSERT_EQ((unsigned)targa->row[y][x], patternAt(x, y)) << x << ", " << y;
+  delete targa;
+
+  // The same picture written at quality 20 by the writer itself.
+  Bitmap *picture = File::loadPng(file("pattern.png").c_str(), 64);
+  ASSERT_NE(picture, nullptr);
+  const std::string want = file("want.jpg.ref");
+  ASSERT_EQ(File::writeJpeg(want.c_str(), picture, 20), 0);
+  delete picture;
+  EXPECT_EQ(readText(file("photo.jpg")), readText(want));
+  EXPECT_TRUE(app->running());
+}
+
 // The BMP filter turns scan.png into scan.bmp; an existing scan.bmp is
 // replaced only after the question is answered yes.
 TEST_F(Saving, ExistingFileIsReplacedOnlyOnYes) {
