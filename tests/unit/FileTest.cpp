@@ -807,11 +807,14 @@ Bytes pngHeaderOnly(uint32_t w, uint32_t h) {
   return b;
 }
 
-Bytes jpegHeaderOnly(unsigned w, unsigned h) {
-  Bytes b = encodeJpeg(16, 16, 3, JCS_RGB, false);
-  // The baseline frame header: FF C0, length, precision, height, width.
+Bytes jpegHeaderOnly(unsigned w, unsigned h, bool progressive = false,
+                     bool arithmetic = false) {
+  Bytes b = encodeJpeg(16, 16, 3, JCS_RGB, progressive, false, arithmetic);
+  // The frame header: FF C0 (baseline), C2 (progressive) or CA (progressive,
+  // arithmetic), length, precision, height, width.
+  const unsigned char frame = progressive ? (arithmetic ? 0xca : 0xc2) : 0xc0;
   for (size_t i = 0; i + 8 < b.size(); i++)
-    if (b[i] == 0xff && b[i + 1] == 0xc0) {
+    if (b[i] == 0xff && b[i + 1] == frame) {
       b[i + 5] = (unsigned char)(h >> 8);
       b[i + 6] = (unsigned char)h;
       b[i + 7] = (unsigned char)(w >> 8);
@@ -869,6 +872,10 @@ TEST(FileHostile, ImpossibleSizesAreRefusedWithoutLargeAllocations) {
       {"JPEG 30000 x 30000", jpegHeaderOnly(30000, 30000), File::loadJpeg},
       {"JPEG 16384 x 16384 in a tiny file", jpegHeaderOnly(16384, 16384),
        File::loadJpeg},
+      // Arithmetic coding has no floor of bits per block, but every scan of
+      // a progressive file passes over the whole picture.
+      {"arithmetic progressive JPEG 16384 x 16384 in a tiny file",
+       jpegHeaderOnly(16384, 16384, true, true), File::loadJpeg},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
