@@ -3,6 +3,7 @@
 #include <FL/Fl_Native_File_Chooser.H>
 #include <FL/filename.H>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -90,7 +91,13 @@ int loadFile(const char *path) {
 
   View *view = Gui::getView();
   if (view) {
-    view->zoomFit(view->fit);
+    // Out of fit mode the new picture is shown at zoom 1 from its top-left
+    // corner; both refresh the zoom read-out, which leaving fit mode alone
+    // would not.
+    if (view->fit)
+      view->zoomFit(true);
+    else
+      view->zoomOne();
     view->drawMain(true);
   }
   Undo::init();
@@ -246,7 +253,10 @@ bool nameBuffer(char *dst, const char *name, const char *ext) {
 }
 
 bool mayReplace(const char *name) {
-  if (!FileSP(name, "rb").get())
+  // A file that may not be read would be replaced all the same, so it is
+  // asked about too; a pipe or a device has no contents to lose.
+  struct stat st;
+  if (stat(name, &st) != 0 || !S_ISREG(st.st_mode))
     return true;
   return Dialog::choice("Replace File?",
                         "Do you want to overwrite this file?") != 0;

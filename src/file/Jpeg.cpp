@@ -17,7 +17,10 @@ namespace {
 // and even a flat grey one stays under 300 pixels a byte. Beyond a few
 // megapixels, a header claiming over 1024 pixels for each byte of its file
 // is refused: libjpeg would make up the missing data as grey, up to a
-// gigabyte of it from a 200-byte file.
+// gigabyte of it from a 200-byte file. Arithmetic coding has no such floor
+// (a flat picture of 8 megapixels fits in a hundred bytes), so a file of one
+// arithmetic-coded scan, decoded in one pass, is held to the size limit
+// alone; one of several scans, each a pass over the whole picture, is not.
 const long long jpeg_max_pixels_per_byte = 1024;
 const long long jpeg_small_pixels = 1LL << 22;
 
@@ -84,7 +87,9 @@ Bitmap *decodeJpeg(FILE *file, long long length, int overscroll) {
     jpeg_destroy_decompress(&cinfo);
     return failForSize(cinfo.image_width, cinfo.image_height);
   }
-  if (length >= 0 && pixels > jpeg_small_pixels &&
+  const bool one_arithmetic_scan =
+      cinfo.arith_code && !jpeg_has_multiple_scans(&cinfo);
+  if (length >= 0 && !one_arithmetic_scan && pixels > jpeg_small_pixels &&
       pixels > length * jpeg_max_pixels_per_byte) {
     jpeg_destroy_decompress(&cinfo);
     return fail("damaged (the file is too short for %u x %u pixels)",

@@ -135,6 +135,26 @@ protected:
     ASSERT_TRUE(windows.waitGone("PNG Options"));
   }
 
+  // Reads a saved file back once it is there (within five seconds): the
+  // 20 x 10 pattern, alpha included.
+  void expectSavedPattern(Bitmap *(*reader)(const char *, int),
+                          const std::string &name) {
+    Bitmap *saved = nullptr;
+    for (int i = 0; i < 100 && !saved; i++) {
+      saved = reader(file(name).c_str(), 0);
+      if (!saved)
+        usleep(50000);
+    }
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(saved->w, 20);
+    ASSERT_EQ(saved->h, 10);
+    for (int y = 0; y < 10; y++)
+      for (int x = 0; x < 20; x++)
+        ASSERT_EQ((unsigned)saved->row[y][x], patternAt(x, y))
+            << x << ", " << y;
+    delete saved;
+  }
+
   // Before the program, which goes first.
   Scratch scratch{"saving"};
   const std::string dir = scratch.dir;
@@ -150,19 +170,31 @@ TEST_F(Saving, SavedPngIsThePicture) {
   start({file("pattern.png")});
   saveImage(0, "copy");
   pngOptionsOk();
-  Bitmap *saved = nullptr;
-  for (int i = 0; i < 100 && !saved; i++) {
-    saved = File::loadPng(file("copy.png").c_str(), 0);
-    if (!saved)
-      usleep(50000);
-  }
-  ASSERT_NE(saved, nullptr);
-  ASSERT_EQ(saved->w, 20);
-  ASSERT_EQ(saved->h, 10);
-  for (int y = 0; y < 10; y++)
-    for (int x = 0; x < 20; x++)
-      ASSERT_EQ((unsigned)saved->row[y][x], patternAt(x, y)) << x << ", " << y;
-  delete saved;
+  expectSavedPattern(File::loadPng, "copy.png");
+  EXPECT_TRUE(app->running());
+}
+
+// The JPEG filter asks for the quality and writes at the one typed; the
+// Targa filter keeps the alpha.
+TEST_F(Saving, SavedJpegAndTargaFollowTheirFilters) {
+  writePng(file("pattern.png"), 20, 10, patternAt);
+  start({file("pattern.png")});
+  saveImage(1, "photo");
+  int dx, dy;
+  ASSERT_TRUE(await("JPEG Quality", &dx, &dy));
+  typeText(*app, dx + 150, dy + 8 + 12, "20");
+  app->click(dx + 256 - 72 + 32, dy + 80 - 8 - 12);
+  ASSERT_TRUE(windows.waitGone("JPEG Quality"));
+  saveImage(3, "copy");
+  expectSavedPattern(File::loadTarga, "copy.tga");
+
+  // The same picture written at quality 20 by the writer itself.
+  Bitmap *picture = File::loadPng(file("pattern.png").c_str(), 64);
+  ASSERT_NE(picture, nullptr);
+  const std::string want = file("want.jpg.ref");
+  ASSERT_EQ(File::writeJpeg(want.c_str(), picture, 20), 0);
+  delete picture;
+  EXPECT_EQ(readText(file("photo.jpg")), readText(want));
   EXPECT_TRUE(app->running());
 }
 

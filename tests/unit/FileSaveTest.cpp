@@ -914,4 +914,27 @@ TEST_F(FileSaveAs, RefusalsAndFailuresLeaveFilesAlone) {
     EXPECT_EQ(dir.names(), std::vector<std::string>{"taken.bmp"});
   }
 }
+
+// A file that may be written but not read is still a file of that name: it
+// was replaced without the question, since opening it to read failed.
+TEST_F(FileSaveAs, FileThatCannotBeReadIsAskedAbout) {
+  const std::string taken = dir.file("taken.bmp");
+  writeBytes(taken, existing);
+  chmod(taken.c_str(), 0222);
+  chmod(dir.path.c_str(), 0777);
+  const int status = inChild([&]() {
+    // Root reads anything; the save runs as nobody.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+      return skipped;
+    ::testing::internal::CaptureStderr();
+    const int result = File::saveAs(taken.c_str(), File::SAVE_BMP);
+    ::testing::internal::GetCapturedStderr();
+    return result == 1 ? 0 : 1;
+  });
+  if (status == skipped)
+    GTEST_SKIP() << "cannot drop root";
+  EXPECT_EQ(status, 0) << "replaced without asking";
+  chmod(taken.c_str(), 0644);
+  EXPECT_EQ(readBytes(taken), existing);
+}
 } // namespace

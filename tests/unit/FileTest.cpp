@@ -440,7 +440,7 @@ TEST(FilePng, DamagedFilesAreRefused) {
 // --- JPEG ----------------------------------------------------------------
 
 Bytes encodeJpeg(int w, int h, int components, J_COLOR_SPACE space,
-                 bool progressive, bool flat = false) {
+                 bool progressive, bool flat = false, bool arithmetic = false) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
   cinfo.err = jpeg_std_error(&err);
@@ -456,6 +456,7 @@ Bytes encodeJpeg(int w, int h, int components, J_COLOR_SPACE space,
   jpeg_set_quality(&cinfo, 90, TRUE);
   if (progressive)
     jpeg_simple_progression(&cinfo);
+  cinfo.arith_code = arithmetic;
   jpeg_start_compress(&cinfo, TRUE);
   Bytes line((size_t)w * components);
   while (cinfo.next_scanline < cinfo.image_height) {
@@ -531,15 +532,22 @@ TEST(FileJpeg, TruncatedDataStillLoads) {
 
 // The most compressible picture, far larger than the few megapixels any
 // header may claim regardless of its file's length, is no hostile header.
+// Arithmetic coding spends much less than a bit on a flat block: 8
+// megapixels take about a hundred bytes, which once was refused as too
+// short.
 TEST(FileJpeg, FlatLargePictureLoads) {
   TempDir dir;
-  const std::string path = dir.file("flat.jpg");
-  const Bytes bytes = encodeJpeg(4096, 2048, 1, JCS_GRAYSCALE, false, true);
-  writeFile(path, bytes);
-  Bitmap *bmp = File::loadJpeg(path.c_str(), 0);
-  ASSERT_TRUE(framed(bmp, 4096, 2048, 0));
-  EXPECT_EQ((uint32_t)bmp->row[1000][1000], rgba(128, 128, 128));
-  delete bmp;
+  for (bool arithmetic : {false, true}) {
+    SCOPED_TRACE(arithmetic ? "arithmetic" : "Huffman");
+    const std::string path = dir.file("flat.jpg");
+    const Bytes bytes =
+        encodeJpeg(4096, 2048, 1, JCS_GRAYSCALE, false, true, arithmetic);
+    writeFile(path, bytes);
+    Bitmap *bmp = File::loadJpeg(path.c_str(), 0);
+    ASSERT_TRUE(framed(bmp, 4096, 2048, 0)) << bytes.size() << " bytes";
+    EXPECT_EQ((uint32_t)bmp->row[1000][1000], rgba(128, 128, 128));
+    delete bmp;
+  }
 }
 
 // --- BMP -----------------------------------------------------------------
@@ -799,11 +807,14 @@ Bytes pngHeaderOnly(uint32_t w, uint32_t h) {
   return b;
 }
 
-Bytes jpegHeaderOnly(unsigned w, unsigned h) {
-  Bytes b = encodeJpeg(16, 16, 3, JCS_RGB, false);
-  // The baseline frame header: FF C0, length, precision, height, width.
+Bytes jpegHeaderOnly(unsigned w, unsigned h, bool progressive = false,
+                     bool arithmetic = false) {
+  Bytes b = encodeJpeg(16, 16, 3, JCS_RGB, progressive, false, arithmetic);
+  // The frame header: FF C0 (baseline), C2 (progressive) or CA (progressive,
+  // arithmetic), length, precision, height, width.
+  const unsigned char frame = progressive ? (arithmetic ? 0xca : 0xc2) : 0xc0;
   for (size_t i = 0; i + 8 < b.size(); i++)
-    if (b[i] == 0xff && b[i + 1] == 0xc0) {
+    if (b[i] == 0xff && b[i + 1] == frame) {
       b[i + 5] = (unsigned char)(h >> 8);
       b[i + 6] = (unsigned char)h;
       b[i + 7] = (unsigned char)(w >> 8);
@@ -861,6 +872,10 @@ TEST(FileHostile, ImpossibleSizesAreRefusedWithoutLargeAllocations) {
       {"JPEG 30000 x 30000", jpegHeaderOnly(30000, 30000), File::loadJpeg},
       {"JPEG 16384 x 16384 in a tiny file", jpegHeaderOnly(16384, 16384),
        File::loadJpeg},
+      // Arithmetic coding has no floor of bits per block, but every scan of
+      // a progressive file passes over the whole picture.
+      {"arithmetic progressive JPEG 16384 x 16384 in a tiny file",
+       jpegHeaderOnly(16384, 16384, true, true), File::loadJpeg},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
