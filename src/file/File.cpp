@@ -91,13 +91,7 @@ int loadFile(const char *path) {
 
   View *view = Gui::getView();
   if (view) {
-    // Out of fit mode the new picture is shown at zoom 1 from its top-left
-    // corner; both refresh the zoom read-out, which leaving fit mode alone
-    // would not.
-    if (view->fit)
-      view->zoomFit(true);
-    else
-      view->zoomOne();
+    view->zoomFit(view->fit);
     view->drawMain(true);
   }
   Undo::init();

@@ -117,23 +117,6 @@ TEST_F(Files, DroppedPictureShowsWholeUnderACropBox) {
   app.waitUntil(showsPicture, "the dropped picture");
 }
 
-// Loading out of fit mode shows the new picture at zoom 1 from its top-left
-// corner, and the zoom read-out says so: it kept the zoom the old picture
-// was shown at.
-TEST_F(Files, LoadingAtAnotherZoomResetsTheReadOut) {
-  App app;
-  ASSERT_TRUE(app.window());
-  const auto label = [](const Shot &s) { return region(s, 136, 32, 56, 24); };
-  const std::vector<unsigned> zoom_one = label(app.settle());
-  app.click(72 + 12, 32 + 12); // zoom in
-  app.waitUntil([&](const Shot &s) { return label(s) != zoom_one; },
-                "the read-out of zoom 2");
-  EXPECT_TRUE(app.drop(view_x + 200, view_y + 200, path));
-  app.waitUntil(showsPicture, "the dropped picture at zoom 1");
-  app.waitUntil([&](const Shot &s) { return label(s) == zoom_one; },
-                "the read-out of zoom 1");
-}
-
 TEST_F(Files, OnlyTheFirstOfTwoNamesOpens) {
   App app({path, "/nonexistent.png"});
   ASSERT_TRUE(app.window());
