@@ -168,8 +168,13 @@ void Crop::done(View *) {
     return;
   state = 0;
   active = false;
+  // A box left wholly beside a picture that shrank under it keeps a corner
+  // past the far edge even when clamped: the copy starts at the picture's
+  // nearest column or row instead.
+  const int x = std::min(beginx, old->clip_right);
+  const int y = std::min(beginy, old->clip_bottom);
   const int b = image->overscroll;
-  old->blit(image, beginx, beginy, b, b, w, h);
+  old->blit(image, x, y, b, b, w, h);
   Transform::finish(image);
   Gui::checkCropValues(0, 0, 0, 0);
 }

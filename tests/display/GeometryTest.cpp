@@ -184,6 +184,33 @@ TEST_F(Geometry, CropBesideThePictureTakesTheNearestColumn) {
   }
 }
 
+// A box drawn on a larger picture that the canvas was then resized under
+// lies beside the new picture: the crop takes the nearest column or row of
+// the picture, not black from past the storage or the border's colour.
+TEST_F(Geometry, CropOfABoxLeftBesideAResizedPictureTakesItsNearestPixels) {
+  const struct {
+    int x1, y1, x2, y2; // the box, on the 640 x 480 picture
+    int x, y, w, h;     // what the crop takes from the 100 x 100 one
+  } cases[] = {{500, 100, 600, 200, 99, 99, 1, 1},
+               {50, 150, 80, 300, 50, 99, 31, 1},
+               {150, 20, 170, 40, 99, 20, 1, 21}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1);
+    use(Project::CROP);
+    box(c.x1, c.y1, c.x2, c.y2);
+    Resize::apply(100, 100);
+    ASSERT_EQ(Project::bmp->clip_w, 100);
+    Gui::checkCropDo();
+    ASSERT_EQ(Project::bmp->clip_w, c.w);
+    ASSERT_EQ(Project::bmp->clip_h, c.h);
+    for (int y = 0; y < c.h; y++)
+      for (int x = 0; x < c.w; x++)
+        ASSERT_EQ(at(x, y), pattern(c.x + x, c.y + y)) << x << ", " << y;
+    Undo::pop();
+    Undo::pop();
+  }
+}
+
 // Cropping the whole picture keeps it but returns the view to zoom 1 at the
 // top-left corner; undo brings back the size before a crop.
 TEST_F(Geometry, CropResetsTheViewAndUndoRestoresTheSize) {
