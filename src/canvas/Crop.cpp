@@ -140,15 +140,23 @@ void Crop::drag(View *view) {
         break;
       }
     }
+  } else {
+    // No box: a drag after a press that set the clone source, or one that
+    // Esc cancelled. The read-outs keep their numbers.
+    return;
   }
   redraw(view);
   report();
 }
 
 void Crop::release(View *view) {
+  drag_started = resize_started = false;
+  // Without a box (the release of a pan, a right click, a clone source or a
+  // press that Esc cancelled) there are no numbers to show.
+  if (state == 0)
+    return;
   if (state == 1)
     state = 2;
-  drag_started = resize_started = false;
   orderAndClamp();
   redraw(view);
   report();

@@ -98,6 +98,24 @@ TEST_F(Geometry, CropClickMakesAOnePixelPicture) {
   EXPECT_EQ(cropValues(), "(0)(0)(0)(0)");
 }
 
+// Without a box the read-outs stand: a middle-button pan, a right click or a
+// Shift drag that sets the clone source ends in a release (and drags) the
+// canvas passes on, which showed the numbers of the box just cropped, cut
+// to the new picture, as if a box were there.
+TEST_F(Geometry, CropReadOutsStandWithoutABox) {
+  use(Project::CROP);
+  box(40, 40, 99, 79);
+  Gui::checkCropDo();
+  ASSERT_EQ(Project::bmp->clip_w, 60);
+  dragTo(10, 10);
+  release();
+  EXPECT_EQ(cropValues(), "(0)(0)(0)(0)");
+  EXPECT_FALSE(Project::tool->isActive());
+  // The next box starts where it is pressed, as ever.
+  box(5, 6, 7, 9);
+  EXPECT_EQ(cropValues(), "(5)(6)(3)(4)");
+}
+
 // How the box ends up at the release, by what the presses and drags did.
 TEST_F(Geometry, CropBoxOrdersAndClampsAtTheRelease) {
   const struct {
