@@ -27,8 +27,11 @@ void setSize(InputInt *input, int value) {
   input->value(s);
 }
 
+// Typed values are already held to the field's range by the field. A field
+// left as it opened holds the picture's own side, which may be longer than
+// can be typed: it is kept, or the picture would lose its far part.
 int readSize(InputInt *input) {
-  return std::clamp(std::atoi(input->value()), input->min, input->max);
+  return std::max(std::atoi(input->value()), input->min);
 }
 
 // Sets `to` from `from` in the picture's proportion, from_side and to_side
@@ -81,9 +84,11 @@ Bitmap *begin(long long w, long long h, int border) {
 
 void finish(Bitmap *image) {
   // Without memory for a coverage map of the new size the picture stays as
-  // it was.
+  // it was, and so does the history: the snapshot of the unchanged picture
+  // goes again.
   if (!Project::replaceImage(image)) {
     delete image;
+    Undo::revert();
     Dialog::outOfMemory();
     return;
   }

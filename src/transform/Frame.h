@@ -30,7 +30,8 @@ Bitmap *begin(long long w, long long h, int border = -1);
 // Replaces the project image with the new picture (and a cleared coverage
 // map of its size), then refits the view: fit mode fits the new picture,
 // otherwise zoom 1 from its top-left corner. Without memory for the map the
-// new picture is freed, the message shown and the image kept.
+// new picture is freed, the snapshot taken by begin dropped, the message
+// shown and the image kept.
 void finish(Bitmap *image);
 // Stores the undo snapshot for a change in place; false (message shown)
 // when there is no memory for it.

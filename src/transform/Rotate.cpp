@@ -131,6 +131,8 @@ void init() {
   dialog = new DialogWindow(256, 0, "Rotate Image");
   angle =
       new InputFloat(dialog, 0, 8, 96, 24, "Angle:", nullptr, -359.99, 359.99);
+  // Room for the longest angle of the range as typed: "-359.99".
+  angle->maximum_size(7);
   angle->value("0");
   angle->center();
   scale = new InputFloat(dialog, 0, 40, 96, 24, "Scale:", nullptr, 0.1, 10);

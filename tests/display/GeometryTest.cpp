@@ -323,6 +323,33 @@ TEST_F(Geometry, KeepAspectLinksTheSides) {
   Resize::quit();
 }
 
+// A picture wider than the fields accept opens with its own width, which
+// the untouched field keeps: Resize and Scale change only the side typed,
+// and Keep Aspect takes the picture's proportion from that width.
+TEST_F(Geometry, SizeFieldsKeepASidePastTheirRange) {
+  const struct {
+    Transform::SizeDialog *d;
+    void (*begin)();
+    void (*close)(Fl_Widget *, void *);
+  } dialogs[] = {{&Resize::Items::size, Resize::begin, Resize::close},
+                 {&Scale::Items::size, Scale::begin, Scale::close}};
+  for (const auto &c : dialogs) {
+    Project::newImage(12000, 30);
+    c.d->keep_aspect->value(0);
+    c.begin();
+    EXPECT_STREQ(c.d->width->value(), "12000");
+    c.d->height->value("20");
+    c.d->keep_aspect->value(1);
+    c.d->widthChanged();
+    EXPECT_STREQ(c.d->height->value(), "30");
+    c.d->keep_aspect->value(0);
+    c.d->height->value("20");
+    c.close(nullptr, nullptr);
+    EXPECT_EQ(Project::bmp->clip_w, 12000);
+    EXPECT_EQ(Project::bmp->clip_h, 20);
+  }
+}
+
 // Rotate opens with angle 0 and keeps its zoom; a zoom typed out of range
 // is read within it (0 would divide by zero).
 TEST_F(Geometry, RotateDialogResetsTheAngleAndReadsWithinRange) {

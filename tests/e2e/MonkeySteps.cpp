@@ -31,10 +31,11 @@ const D scale_image{"Scale Image",
                      {F::INT, 40, 1, 10000, 8},
                      {F::CHECK, 72},
                      {F::CHECK, 96}}};
-const D rotate_image{
-    "Rotate Image",
-    true,
-    {{F::FLOAT, 8, -359.99, 359.99}, {F::FLOAT, 40, 0.1, 10}, {F::CHECK, 72}}};
+const D rotate_image{"Rotate Image",
+                     true,
+                     {{F::FLOAT, 8, -359.99, 359.99, 7},
+                      {F::FLOAT, 40, 0.1, 10},
+                      {F::CHECK, 72}}};
 const D create_palette{"Create Palette", true, {{F::INT, 8, 1, 256}}};
 const D apply_palette{
     "Apply Palette",

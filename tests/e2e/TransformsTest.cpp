@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "../unit/TransformReference.h"
@@ -73,6 +75,8 @@ protected:
     ASSERT_TRUE(windows.waitGone("Resize Image"));
     leave();
   }
+
+  int rotateThroughDialog(const char *typed, float angle);
 
   App app;
   Windows windows;
@@ -178,49 +182,83 @@ TEST_F(Transforms, OffsetDragWrapsAround) {
     }
 }
 
-// Image > Rotate... by 90 degrees turns the picture clockwise onto a canvas
-// with a transparent margin, exactly as the rule says.
-TEST_F(Transforms, RotateThroughItsDialog) {
+// Image > Rotate... with the angle typed into its field, on a 200 x 100
+// black picture with a red 20 x 10 block at its top-left corner: the canvas
+// shows exactly the rule's rotation by `angle`, the margin transparent.
+// Returns the red pixels shown.
+int Transforms::rotateThroughDialog(const char *typed, float angle) {
   resize("200", "100");
   paintRect(0, 0, 19, 9);
   menu(app, "i", {4});
   int dx, dy;
-  ASSERT_TRUE(dialog("Rotate Image", &dx, &dy));
-  typeText(app, dx + 150, dy + 8 + 12, "90");
+  if (!dialog("Rotate Image", &dx, &dy)) {
+    ADD_FAILURE() << "no Rotate dialog";
+    return -1;
+  }
+  app.click(dx + 150, dy + 8 + 12);
+  app.key("a", {"Control_L"});
+  app.type(typed);
+  app.key("Return");
   app.click(dx + 112 + 32, dy + 104 + 12);
-  ASSERT_TRUE(windows.waitGone("Rotate Image"));
+  EXPECT_TRUE(windows.waitGone("Rotate Image"));
   bool ok;
-  app.waitFor([](const Shot &s) { return s.at(pic_x + 150, pic_y) != black; },
-              &ok);
+  app.waitFor(
+      [](const Shot &s) {
+        int w, h;
+        shownSize(s, &w, &h);
+        return w != 200;
+      },
+      &ok);
   const Shot s = leave();
-  s.save("rotate");
+  s.save(std::string("rotate") + typed);
 
   std::unique_ptr<Bitmap> src(new Bitmap(200, 100, 64));
   for (int y = 0; y < 10; y++)
     for (int x = 0; x < 20; x++)
       src->row[64 + y][64 + x] = (int)0xff0000ff;
-  std::unique_ptr<Bitmap> want(referenceRotate(*src, 90, 1, 64, false));
+  std::unique_ptr<Bitmap> want(referenceRotate(*src, angle, 1, 64, false));
   int w, h;
   shownSize(s, &w, &h);
-  ASSERT_EQ(w, want->clip_w);
-  ASSERT_EQ(h, want->clip_h);
+  EXPECT_EQ(w, want->clip_w);
+  EXPECT_EQ(h, want->clip_h);
   int reds = 0;
-  for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++) {
+  for (int y = 0; y < std::min(h, want->clip_h); y++)
+    for (int x = 0; x < std::min(w, want->clip_w); x++) {
       const int p = want->row[64 + y][64 + x];
       const unsigned got = s.at(pic_x + x, pic_y + y);
       if (p == 0) {
         // The checkerboard's greys at full weight.
-        ASSERT_TRUE(got == rgb(95, 95, 95) || got == rgb(159, 159, 159))
-            << "margin at " << x << ", " << y;
+        if (got != rgb(95, 95, 95) && got != rgb(159, 159, 159)) {
+          ADD_FAILURE() << "margin at " << x << ", " << y;
+          return -1;
+        }
         continue;
       }
       const unsigned shown = rgb(p & 255, (p >> 8) & 255, (p >> 16) & 255);
-      ASSERT_EQ(got, shown) << x << ", " << y;
+      if (got != shown) {
+        ADD_FAILURE() << "at " << x << ", " << y << ": " << std::hex << got
+                      << " for " << shown;
+        return -1;
+      }
       reds += got == red;
     }
-  EXPECT_EQ(reds, 200);
+  return reds;
+}
+
+// By 90 degrees the picture turns clockwise onto a canvas with a
+// transparent margin, exactly as the rule says.
+TEST_F(Transforms, RotateThroughItsDialog) {
+  EXPECT_EQ(rotateThroughDialog("90", 90), 200);
   // Clockwise: the red block now runs down the right side at the top.
+  const Shot s = app.settle();
+  int w, h;
+  shownSize(s, &w, &h);
   EXPECT_EQ(s.at(pic_x + w - 5, pic_y + 5), red);
   EXPECT_EQ(s.at(pic_x + 5, pic_y + 5), black);
+}
+
+// The angle field takes every angle of its range as typed, three whole
+// digits, sign and two decimals included.
+TEST_F(Transforms, RotateTakesAnAngleWithDecimals) {
+  EXPECT_GT(rotateThroughDialog("-100.25", -100.25f), 150);
 }

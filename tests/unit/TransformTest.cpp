@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "Golden.h"
 #include "ProjectFixture.h"
 #include "TestUtil.h"
@@ -311,4 +312,28 @@ TEST_F(TransformTest, FlipsMoveEachPixelToItsMirrorImage) {
     Transform::flip();
     EXPECT_EQ(std::vector<int>(b->data, b->data + b->w * b->h), before);
   }
+}
+
+// Room for the new picture but not for its coverage map: the canvas keeps
+// its picture and the history its levels, so that one undo takes back the
+// change before, not a step that changed nothing.
+PELMORA_MEMORY_LIMIT_TEST(TransformTest, WithoutRoomForTheMapTheHistoryStays) {
+  // The map is larger than any free block the allocator may keep from
+  // earlier tests, so that it needs new memory.
+  const ChildRun run = underMemoryLimit((size_t)450 << 20, [] {
+    const int before = at(5, 5);
+    if (!Undo::push())
+      return 1;
+    Project::bmp->invert();
+    const int inverted = at(5, 5);
+    // 410 MB of picture, then 103 MB of map.
+    Resize::apply(10000, 10000);
+    if (at(5, 5) != inverted || Project::bmp->clip_w != 640)
+      return 2;
+    Undo::pop();
+    return at(5, 5) == before ? 0 : 3;
+  });
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.errors.find("Not enough memory"), std::string::npos)
+      << run.errors;
 }
