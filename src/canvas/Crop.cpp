@@ -140,15 +140,23 @@ void Crop::drag(View *view) {
         break;
       }
     }
+  } else {
+    // No box: a drag after a press that set the clone source, or one that
+    // Esc cancelled. The read-outs keep their numbers.
+    return;
   }
   redraw(view);
   report();
 }
 
 void Crop::release(View *view) {
+  drag_started = resize_started = false;
+  // Without a box (the release of a pan, a right click, a clone source or a
+  // press that Esc cancelled) there are no numbers to show.
+  if (state == 0)
+    return;
   if (state == 1)
     state = 2;
-  drag_started = resize_started = false;
   orderAndClamp();
   redraw(view);
   report();
@@ -168,8 +176,13 @@ void Crop::done(View *) {
     return;
   state = 0;
   active = false;
+  // A box left wholly beside a picture that shrank under it keeps a corner
+  // past the far edge even when clamped: the copy starts at the picture's
+  // nearest column or row instead.
+  const int x = std::min(beginx, old->clip_right);
+  const int y = std::min(beginy, old->clip_bottom);
   const int b = image->overscroll;
-  old->blit(image, beginx, beginy, b, b, w, h);
+  old->blit(image, x, y, b, b, w, h);
   Transform::finish(image);
   Gui::checkCropValues(0, 0, 0, 0);
 }

@@ -100,13 +100,18 @@ void setRect(int x, int y) {
                         y + temp->h / 2);
 }
 
+// Takes the text's ink shown last out of the coverage map.
+void unplace() {
+  if (previewed)
+    for (const Run &r : ink)
+      Project::map->hline(preview_left + r.x1, preview_top + r.y,
+                          preview_left + r.x2, 0);
+}
+
 // Moves the text's ink in the coverage map to centre it on (x, y).
 void place(int x, int y) {
   Map *map = Project::map;
-  if (previewed)
-    for (const Run &r : ink)
-      map->hline(preview_left + r.x1, preview_top + r.y, preview_left + r.x2,
-                 0);
+  unplace();
   preview_left = leftOf(x);
   preview_top = topOf(y);
   setRect(x, y);
@@ -177,8 +182,16 @@ void Text::drag(View *) {}
 void Text::release(View *) {}
 
 void Text::move(View *view) {
-  if (state == 0 && !renderText())
+  if (state == 0 && !renderText()) {
+    // The outline of the text before stays on the canvas otherwise, frozen
+    // where it was, though a click stamps nothing now.
+    if (previewed) {
+      unplace();
+      freeTemp();
+      view->drawMain(true);
+    }
     return;
+  }
   if (!temp)
     return;
   place(view->image_x, view->image_y);

@@ -98,6 +98,24 @@ TEST_F(Geometry, CropClickMakesAOnePixelPicture) {
   EXPECT_EQ(cropValues(), "(0)(0)(0)(0)");
 }
 
+// Without a box the read-outs stand: a middle-button pan, a right click or a
+// Shift drag that sets the clone source ends in a release (and drags) the
+// canvas passes on, which showed the numbers of the box just cropped, cut
+// to the new picture, as if a box were there.
+TEST_F(Geometry, CropReadOutsStandWithoutABox) {
+  use(Project::CROP);
+  box(40, 40, 99, 79);
+  Gui::checkCropDo();
+  ASSERT_EQ(Project::bmp->clip_w, 60);
+  dragTo(10, 10);
+  release();
+  EXPECT_EQ(cropValues(), "(0)(0)(0)(0)");
+  EXPECT_FALSE(Project::tool->isActive());
+  // The next box starts where it is pressed, as ever.
+  box(5, 6, 7, 9);
+  EXPECT_EQ(cropValues(), "(5)(6)(3)(4)");
+}
+
 // How the box ends up at the release, by what the presses and drags did.
 TEST_F(Geometry, CropBoxOrdersAndClampsAtTheRelease) {
   const struct {
@@ -162,25 +180,35 @@ TEST_F(Geometry, CropReadOutsFollowTheFirstDragUnclamped) {
 // column or row: the crop is one pixel wide (or high), for the part of the
 // picture the box spans. To the right and below, the box's first corner
 // stays in the border at the release, and the crop still takes the picture's
-// last column or row.
+// last column or row. So does a box left beside the picture when the canvas
+// is resized under it (to 100 x 100 here): not black from past the storage,
+// nor the border's colour.
 TEST_F(Geometry, CropBesideThePictureTakesTheNearestColumn) {
   const struct {
-    int x1, y1, x2, y2; // the box
+    int x1, y1, x2, y2; // the box, on the 640 x 480 picture
+    bool shrink;        // resized to 100 x 100 before the crop
     int x, y, w, h;     // what the crop takes
-  } cases[] = {{-40, 100, -10, 200, 0, 100, 1, 101},
-               {650, 100, 690, 200, 639, 100, 1, 101},
-               {300, 490, 349, 530, 300, 479, 50, 1}};
+  } cases[] = {{-40, 100, -10, 200, false, 0, 100, 1, 101},
+               {650, 100, 690, 200, false, 639, 100, 1, 101},
+               {300, 490, 349, 530, false, 300, 479, 50, 1},
+               {500, 100, 600, 200, true, 99, 99, 1, 1},
+               {50, 150, 80, 300, true, 50, 99, 31, 1},
+               {150, 20, 170, 40, true, 99, 20, 1, 21}};
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1);
     use(Project::CROP);
     box(c.x1, c.y1, c.x2, c.y2);
+    if (c.shrink)
+      Resize::apply(100, 100);
     Gui::checkCropDo();
     ASSERT_EQ(Project::bmp->clip_w, c.w);
     ASSERT_EQ(Project::bmp->clip_h, c.h);
     for (int y = 0; y < c.h; y++)
       for (int x = 0; x < c.w; x++)
-        ASSERT_EQ(at(x, y), pattern(c.x + x, c.y + y));
+        ASSERT_EQ(at(x, y), pattern(c.x + x, c.y + y)) << x << ", " << y;
     Undo::pop();
+    if (c.shrink)
+      Undo::pop();
   }
 }
 

@@ -193,3 +193,21 @@ TEST_F(TextTool, PreviewShowsOnlyTheTextOverStainedGlassOutlines) {
   ASSERT_GE(edge, 0);
   EXPECT_EQ(outlineAt(edge, 150), alone);
 }
+
+// A text grown past 250 characters is neither previewed nor stamped: the
+// outline of the text before it does not stay on the canvas, frozen where
+// it was last shown, as if a click would stamp it.
+TEST_F(TextTool, TooLongATextTakesThePreviewAway) {
+  ASSERT_FALSE(preview(200, 150).empty());
+  app.moveTo(300, 580);
+  app.click(56 + 48, 316 + 12);
+  app.key("a", {"Control_L"});
+  app.type(std::string(251, 'x'));
+  app.key("Return");
+  app.moveTo(pic_x + 299, pic_y + 300);
+  app.moveTo(pic_x + 300, pic_y + 300);
+  EXPECT_TRUE(painted(app.settle()).empty()) << "an outline is shown";
+  app.press(1);
+  app.release(1);
+  EXPECT_TRUE(painted(app.settle()).empty()) << "something was stamped";
+}
