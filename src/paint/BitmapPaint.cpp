@@ -119,9 +119,7 @@ void Bitmap::setpixel(const int &x0, const int &y0, const int &c, int t) {
     else
       setpixelClone(x, y, c, t);
   } else {
-    if (Clone::wrap)
-      setpixelWrap(x, y, c, t);
-    else
-      setpixelSolid(x, y, c, t);
+    // Already wrapped above.
+    setpixelSolid(x, y, c, t);
   }
 }
