@@ -9,15 +9,19 @@
 #include "paint/Stroke.h"
 #include "raster/Blend.h"
 #include "raster/Map.h"
+#include "ui/Dialog.h"
 
 namespace {
 bool active = false;
 
 // Ends the stroke, renders it in the brush's blending mode and returns to
-// the normal mode, which every other drawing in the program expects.
+// the normal mode, which every other drawing in the program expects. A
+// stroke that cannot be finished for want of memory is refused before
+// anything is recorded.
 void finish(View *view) {
-  Project::stroke->end(view->image_x, view->image_y);
-  {
+  if (!Project::stroke->end(view->image_x, view->image_y)) {
+    Dialog::outOfMemory();
+  } else {
     Blend::Scope mode(Project::brush->blend);
     Render::begin();
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "app/Project.h"
@@ -55,6 +56,23 @@ void record(Stroke *s, int x, int y) {
   s->polycachex[s->polycount] = x;
   s->polycachey[s->polycount] = y;
   s->polycount++;
+}
+
+// Fills the recorded path with full coverage; false when there is no memory
+// for the fill's lists of edges.
+bool fillPath(Stroke *s, bool aa) {
+  Map *map = Project::map;
+  try {
+    if (aa)
+      map->polyfillAA(s->polycachex, s->polycachey, s->polycount, s->y1, s->y2,
+                      255);
+    else
+      map->polyfill(s->polycachex, s->polycachey, s->polycount, s->y1, s->y2,
+                    255);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  return true;
 }
 
 // Every recorded point is the first one.
@@ -193,7 +211,7 @@ void Stroke::polyline(int x, int y, int ox, int oy, float zoom) {
   lasty = y;
 }
 
-void Stroke::end(int x, int y) {
+bool Stroke::end(int x, int y) {
   Map *map = Project::map;
   const Brush *brush = Project::brush;
   map->thick = 0;
@@ -203,11 +221,8 @@ void Stroke::end(int x, int y) {
   if (path)
     record(this, beginx, beginy);
 
-  if (!brush->aa) {
-    if (path && polycount)
-      map->polyfill(polycachex, polycachey, polycount, y1, y2, 255);
-    return;
-  }
+  if (!brush->aa)
+    return !(path && polycount) || fillPath(this, false);
 
   map->clear(0);
   const int bx = beginx, by = beginy;
@@ -259,9 +274,10 @@ void Stroke::end(int x, int y) {
     break;
   default:
     if (polycount)
-      map->polyfillAA(polycachex, polycachey, polycount, y1, y2, 255);
+      return fillPath(this, true);
     break;
   }
+  return true;
 }
 
 void Stroke::makeBlitRect(int ax1, int ay1, int ax2, int ay2, int ox, int oy,

@@ -29,7 +29,9 @@ public:
   void begin(int x, int y, int ox, int oy, float zoom);
   void draw(int x, int y, int ox, int oy, float zoom);
   void polyline(int x, int y, int ox, int oy, float zoom);
-  void end(int x, int y);
+  // False, with nothing to render, when there is no memory to fill the
+  // path's polygon.
+  bool end(int x, int y);
   void preview(Bitmap *backbuf, int ox, int oy, float zoom);
   void previewPaint(Bitmap *backbuf, int ox, int oy, float zoom, bool bgr);
   // The colour preview of the cells whose screen rectangle meets the view

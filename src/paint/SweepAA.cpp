@@ -81,9 +81,19 @@ struct Pattern {
   int *row(int r) { return &e[offset[r]] - first[r]; }
 };
 
-// Adds the pattern summed over the brush to the map, saturating.
+// Adds the pattern summed over the brush to the map, saturating. The row
+// buffer is had at its largest before the first cell is written.
 void stamp(Map &map, const Runs &brush, const Pattern &p) {
+  int first = INT_MAX, last = INT_MIN;
+  for (int r = 0; r < p.rows; r++)
+    if (p.first[r] <= p.last[r]) {
+      first = std::min(first, p.first[r]);
+      last = std::max(last, p.last[r]);
+    }
+  if (first > last)
+    return;
   std::vector<int> sum;
+  sum.reserve((size_t)(last - first) + (size_t)(brush.x2 - brush.x1) + 2);
   for (int y = p.y0 + brush.y1; y <= p.y0 + p.rows - 1 + brush.y2; y++) {
     int lo = INT_MAX, hi = INT_MIN;
     for (const Runs::Run &run : brush.runs) {
@@ -119,8 +129,8 @@ void stamp(Map &map, const Runs &brush, const Pattern &p) {
 }
 } // namespace
 
-namespace SweepAA {
-bool line(Map &map, const Brush &brush, int x1, int y1, int x2, int y2) {
+namespace {
+bool sweepLine(Map &map, const Brush &brush, int x1, int y1, int x2, int y2) {
   const Runs runs(brush);
   if (!runs.fit(map, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
                 std::max(y1, y2)))
@@ -155,21 +165,15 @@ bool line(Map &map, const Brush &brush, int x1, int y1, int x2, int y2) {
 // The centre ellipse is drawn by Map::ovalAA itself into a map of its own,
 // where no deposit is dropped: its cells are the exact sums unless one has
 // saturated, and then the caller draws the ellipses one by one.
-bool oval(Map &map, const Brush &brush, int x1, int y1, int x2, int y2) {
+bool sweepOval(Map &map, const Brush &brush, int x1, int y1, int x2, int y2) {
   const Runs runs(brush);
   const int left = std::min(x1, x2), top = std::min(y1, y2);
   const int right = std::max(x1, x2), bottom = std::max(y1, y2);
   if (!runs.fit(map, left, top, right, bottom))
     return false;
   // The ellipse at (1, 1), with room for the deposits right of and below
-  // its last cells. A large ellipse's map may not fit in memory; the
-  // ellipses drawn one by one need none.
-  std::unique_ptr<Map> room;
-  try {
-    room.reset(new Map(right - left + 4, bottom - top + 4));
-  } catch (const std::bad_alloc &) {
-    return false;
-  }
+  // its last cells.
+  std::unique_ptr<Map> room(new Map(right - left + 4, bottom - top + 4));
   Map &scratch = *room;
   scratch.clear(0);
   scratch.thick = map.thick;
@@ -197,5 +201,26 @@ bool oval(Map &map, const Brush &brush, int x1, int y1, int x2, int y2) {
   if (brush.solid_count)
     stamp(map, runs, p);
   return true;
+}
+} // namespace
+
+// A long line's or a large ellipse's buffers may not fit in memory; the
+// shapes drawn one by one need none. Every buffer is had before the map is
+// written.
+namespace SweepAA {
+bool line(Map &map, const Brush &brush, int x1, int y1, int x2, int y2) {
+  try {
+    return sweepLine(map, brush, x1, y1, x2, y2);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+}
+
+bool oval(Map &map, const Brush &brush, int x1, int y1, int x2, int y2) {
+  try {
+    return sweepOval(map, brush, x1, y1, x2, y2);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
 }
 } // namespace SweepAA

@@ -27,6 +27,8 @@ public:
   void ovalfill(int x1, int y1, int x2, int y2, int c);
   void hline(int x1, int y, int x2, int c);
   void vline(int y1, int x, int y2, int c);
+  // Both polygon fills throw std::bad_alloc, with the map untouched, when
+  // there is no memory for their lists of edges and crossings.
   void polyfill(int *polycachex, int *polycachey, int polycount, int y1, int y2,
                 int c);
 

@@ -97,7 +97,10 @@ void polygonRows(Map &m, const int *px, const int *py, int count, i64 scale,
   struct Edge {
     i64 lo, hi, xi, yi, dx, dy;
   };
+  // Every buffer is had before the first cell is written, so that running
+  // out of memory leaves the map as it was.
   std::vector<Edge> edges;
+  edges.reserve(count);
   for (int i = 0, j = count - 1; i < count; j = i++) {
     const i64 yi = py[i] * scale, yj = py[j] * scale;
     if (yi == yj)
@@ -113,6 +116,7 @@ void polygonRows(Map &m, const int *px, const int *py, int count, i64 scale,
   // instead of overrunning it.
   std::vector<i64> xs(std::max(count, 65536));
   std::vector<const Edge *> active;
+  active.reserve(edges.size());
   size_t next = 0;
   for (i64 Y = yFrom; Y < yTo; Y++) {
     while (next < edges.size() && edges[next].lo < Y)

@@ -220,7 +220,8 @@ void ellipseSteps(i64 rx, i64 ry, i64 stop, i64 up, i64 down, i64 last,
 // scale, form a closed chain; for every row Y from yFrom to yTo - 1 the
 // crossings are sorted and each pair (first, second) goes to
 // fill(m, first, Y, second, c). Crossings are clamped to -1..xLimit, which
-// keeps their order and every cell 0..xLimit-1 they cover.
+// keeps their order and every cell 0..xLimit-1 they cover. Throws
+// std::bad_alloc, with the map untouched, when its buffers cannot be had.
 void polygonRows(Map &m, const int *px, const int *py, int count, i64 scale,
                  i64 yFrom, i64 yTo, i64 xLimit, int c,
                  void (*fill)(Map &, i64, i64, i64, int));

@@ -4,10 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "Allocation.h"
 #include "ChildProcess.h"
 #include "EngineFixture.h"
 #include "TestUtil.h"
 #include "paint/Render.h"
+#include "paint/SweepAA.h"
 
 namespace {
 typedef std::set<std::pair<int, int>> Cells;
@@ -586,4 +588,69 @@ PELMORA_MEMORY_LIMIT_TEST(StrokeTest,
     return bmp()->row[100][2000] == (int)0xff000000 ? 0 : 3;
   });
   EXPECT_EQ(run.status, 0) << run.errors;
+}
+
+// Without memory for the polygon fill's lists of edges and crossings a filled
+// path, plain or anti-aliased, ends refused instead of ending the program;
+// with memory again the same path fills.
+TEST_F(StrokeTest, FilledPathWithoutMemoryForItsFillIsRefused) {
+  for (int aa : {0, 1})
+    for (bool room : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "aa " << aa << ", room " << room);
+      brush()->aa = aa;
+      Stroke *s = stroke();
+      s->type = Stroke::FREE_FILL;
+      s->begin(100, 100, 0, 0, 1);
+      s->draw(140, 100, 0, 0, 1);
+      s->draw(140, 140, 0, 0, 1);
+      if (!room)
+        TestAllocation::refuseLarge(1, 256 << 10);
+      const bool ended = s->end(140, 140);
+      TestAllocation::refuseLarge(0, 0);
+      EXPECT_EQ(ended, room);
+      EXPECT_EQ(map()->row[120][125] != 0, room);
+    }
+}
+
+// Whichever of the sweep's buffers cannot be had (the n-th large request
+// from its start refused), the sweep gives up with the map untouched, so
+// that the caller draws the shapes one by one, instead of throwing: a long
+// line either way and a large ellipse, whose scratch map and pattern are
+// both large.
+TEST_F(StrokeTest, SweepWithoutMemoryGivesUpWithTheMapUntouched) {
+  Brush b;
+  b.make(Brush::CIRCLE, 6);
+  const struct {
+    const char *name;
+    bool oval;
+    int w, h, x1, y1, x2, y2;
+  } cases[] = {{"horizontal line", false, 40100, 64, 20, 20, 40020, 30},
+               {"vertical line", false, 64, 40100, 20, 20, 30, 40020},
+               {"ellipse", true, 3100, 3100, 20, 20, 3020, 3020}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Map m(c.w, c.h);
+    int refused = 0;
+    for (int n = 1;; n++) {
+      m.clear(0);
+      TestAllocation::refuseLarge(n, 64 << 10);
+      bool swept = false;
+      try {
+        swept = c.oval ? SweepAA::oval(m, b, c.x1, c.y1, c.x2, c.y2)
+                       : SweepAA::line(m, b, c.x1, c.y1, c.x2, c.y2);
+      } catch (const std::bad_alloc &) {
+        ADD_FAILURE() << "request " << n << " refused: bad_alloc thrown";
+      }
+      TestAllocation::refuseLarge(0, 0);
+      if (swept)
+        break;
+      refused++;
+      for (int y = 0; y < m.h; y++)
+        for (int x = 0; x < m.w; x++)
+          ASSERT_EQ(m.row[y][x], 0) << "request " << n << ": " << x << "," << y;
+      ASSERT_LT(n, 10);
+    }
+    EXPECT_GE(refused, c.oval ? 2 : 1);
+    EXPECT_FALSE(covered(m).empty());
+  }
 }
