@@ -129,9 +129,14 @@ void fineAirbrush(const Job &job) {
     Coverage::forEachRun(p, ex1, ex2, [&](int a, int b) {
       for (int x = a; x <= b; x++)
         if (!up[x] || !p[x - 1] || !p[x + 1] || !down[x]) {
+          // A full list starts again at its first entry. The count never
+          // falls back to 0: a list filled exactly to its end holds a
+          // whole edge set.
+          if (count == Stroke::EDGE_CAPACITY)
+            count = 0;
           stroke->edgecachex[count] = x;
           stroke->edgecachey[count] = y;
-          count = (count + 1) % Stroke::EDGE_CAPACITY;
+          count++;
           found++;
         }
     });

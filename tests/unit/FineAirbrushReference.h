@@ -9,9 +9,9 @@
 #include "raster/Map.h"
 
 // Fine Airbrush the slow way, as the rule is stated: collect the edge cells
-// into lists that wrap at 1,048,576 entries, then search the whole list for
-// every covered cell. Returns t for every cell of the rectangle, row-major,
-// or -1 where nothing is painted.
+// into lists that wrap at 1,048,576 entries (a list filled exactly to its
+// end is whole), then search the list for every covered cell. Returns t for
+// every cell of the rectangle, row-major, or -1 where nothing is painted.
 inline std::vector<int> fineAirbrushReference(const Map &map, int x1, int y1,
                                               int x2, int y2, int trans,
                                               int edge) {
@@ -24,9 +24,11 @@ inline std::vector<int> fineAirbrushReference(const Map &map, int x1, int y1,
         continue;
       if (!map.row[y - 1][x] || !map.row[y][x - 1] || !map.row[y][x + 1] ||
           !map.row[y + 1][x]) {
+        if (count == capacity)
+          count = 0;
         ex[count] = x;
         ey[count] = y;
-        count = (count + 1) % capacity;
+        count++;
       }
     }
   const int width = x2 - x1 + 1;

@@ -371,7 +371,9 @@ TEST_F(RenderTest, FineAirbrushMatchesTheLinearSearch) {
 // The edge lists wrap at 1,048,576 entries and only the entries below the
 // wrapped count are searched. A checkerboard of isolated cells (each one an
 // edge cell) ahead of a 20 x 20 block (76 edge cells) brings the count to
-// exactly the capacity, or to 75 past it.
+// exactly the capacity, or to 75 past it. A list filled exactly is whole
+// (its count once wrapped to 0 and the stroke painted nothing): the block
+// fades from its own ring, with f = 255 / 2, t = 255 - 127 d.
 TEST_F(RenderTest, FineAirbrushHonoursTheEdgeListWrap) {
   const int capacity = 1048576;
   for (int checker : {capacity - 76, capacity - 1}) {
@@ -390,21 +392,28 @@ TEST_F(RenderTest, FineAirbrushHonoursTheEdgeListWrap) {
     map()->rectfill(100, by, 119, by + 19, 255);
     stroke()->size(70, 70, 70 + 2047, by + 19);
     brush()->trans = 0;
+    const bool whole = checker == capacity - 76;
+    // The reference searches the list for every cell: only the short list
+    // left past the wrap keeps that quick.
     const std::vector<int> t =
-        fineAirbrushReference(*map(), 69, 69, 70 + 2048, by + 20, 0, 0);
+        whole ? std::vector<int>()
+              : fineAirbrushReference(*map(), 69, 69, 70 + 2048, by + 20, 0, 0);
     render(Render::FINE);
     const int width = 2048 + 2;
     int painted = 0;
     for (int yy = by; yy <= by + 19; yy++)
       for (int x = 100; x <= 119; x++) {
-        const int v = t[(size_t)(yy - 69) * width + x - 69];
+        const int d = std::min({x - 100, 119 - x, yy - by, by + 19 - yy});
+        const int v = whole ? std::max(255 - 127 * d, 0)
+                            : t[(size_t)(yy - 69) * width + x - 69];
         const int want = v < 0 ? 255 : v;
         ASSERT_EQ(tAt(x, yy), want) << x << "," << yy;
         painted += want != 255;
       }
-    if (checker == capacity - 76) {
-      // The count wrapped to 0: nothing at all is painted.
-      EXPECT_EQ(painted, 0);
+    if (whole) {
+      EXPECT_EQ(tAt(101, by + 1), 128);
+      EXPECT_EQ(tAt(102, by + 2), 1);
+      EXPECT_EQ(painted, 18 * 18);
     } else {
       // Only the block's edges after its first one are left in the list, so
       // its top-left corner is now one cell from the nearest edge: with
