@@ -117,6 +117,13 @@ int savePng(const char *path) {
   settings.use_palette = Dialog::pngUsePalette() != 0;
   settings.use_alpha = Dialog::pngUseAlpha() != 0;
   settings.levels = Dialog::pngAlphaLevels();
+  // A palette file without colours leaves an empty palette, and an indexed
+  // PNG needs at least one entry.
+  if (settings.use_palette && Project::palette->max < 1) {
+    Dialog::message("PNG Error",
+                    "The current palette has no colors to save with.");
+    return 0;
+  }
   if (!pngPaletteFits(settings, Project::palette->max)) {
     Dialog::message(
         "PNG Error",

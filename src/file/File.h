@@ -34,7 +34,7 @@ struct PngSettings {
 // Whether a palette of n colours leaves room for the alpha levels.
 bool pngPaletteFits(const PngSettings &settings, int n);
 // The writers, without any question asked. The palette is read only when
-// the settings ask for it, and must fit them.
+// the settings ask for it, and must fit them with at least one colour.
 int writePng(const char *path, Bitmap *bmp, Palette *palette,
              const PngSettings &settings);
 int writeJpeg(const char *path, Bitmap *bmp, int quality);

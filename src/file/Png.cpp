@@ -309,7 +309,8 @@ int writePng(const char *path, Bitmap *bmp, Palette *palette,
   // The options dialog keeps its field within 2..16; a level count outside
   // would divide by zero or overrun the 256 entries.
   s.levels = s.levels < 2 ? 2 : s.levels > 16 ? 16 : s.levels;
-  if (s.use_palette && (!palette || !pngPaletteFits(s, palette->max)))
+  if (s.use_palette &&
+      (!palette || palette->max < 1 || !pngPaletteFits(s, palette->max)))
     return -1;
   SafeFile out(path);
   if (!out.get() || encodePng(out.get(), bmp, palette, s) != 0)

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -250,6 +251,45 @@ TEST_F(Saving, PaletteCapacityMessage) {
   EXPECT_TRUE(windows.waitGone("PNG Error"));
   EXPECT_FALSE(fs::exists(file("indexed.png")));
   EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// A palette file without colours leaves an empty palette, through which no
+// PNG can be written: saving with "Use Current Palette" says so as a PNG
+// Error (not "File Error") and leaves the file it was to replace as it was.
+TEST_F(Saving, EmptyPaletteMessage) {
+  std::ofstream(file("none.gpl")) << "GIMP Palette\nName: none\n#\n";
+  std::ofstream(file("indexed.png")) << "old contents";
+  start();
+  menu(*app, "p", {0});
+  int cx, cy;
+  ASSERT_TRUE(await("Load Palette", &cx, &cy));
+  typeName(cx, cy, "none.gpl");
+  ASSERT_TRUE(windows.waitGone("Load Palette"));
+  app->settle(1);
+  saveImage(0, "indexed");
+  int qx, qy;
+  ASSERT_TRUE(await("Replace File?", &qx, &qy));
+  app->click(qx + 272, qy + 92); // Yes
+  ASSERT_TRUE(windows.waitGone("Replace File?"));
+  int dx, dy;
+  ASSERT_TRUE(await("PNG Options", &dx, &dy));
+  app->click(dx + 128, dy + 40 + 8); // "Use Current Palette"
+  app->settle(1);
+  app->click(dx + 256 - 72 + 32, dy + 128 - 8 - 12);
+  int mx, my;
+  Window message = await("PNG Error", &mx, &my);
+  ASSERT_TRUE(message);
+  windows.shot(message).save("png-empty-palette");
+  app->click(mx + 384 - 72 + 32, my + 112 - 8 - 12);
+  EXPECT_TRUE(windows.waitGone("PNG Error"));
+  EXPECT_FALSE(windows.waitFor("File Error", 1));
+  EXPECT_EQ(readText(file("indexed.png")), "old contents");
+  std::vector<std::string> names;
+  for (const auto &e : fs::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"indexed.png", "none.gpl"}));
+  EXPECT_TRUE(app->running());
 }
 
 // Load Palette replaces the panel's colours: one colour fills the first
