@@ -23,10 +23,14 @@ public:
   // Longer texts are neither previewed nor stamped.
   static const int max_length = 250;
 
-  // Test seam: replaces the toolkit rendering (null restores it). The
-  // function returns a new black-on-white bitmap of the string.
-  typedef Bitmap *(*Renderer)(const char *s, int face, int size);
-  static void setRenderer(Renderer render);
+  // Test seam: replaces the toolkit rendering (null restores it). measure
+  // gives the size of the string's black-on-white bitmap, render a new
+  // bitmap of its columns from..to - 1, as TextRender does.
+  struct Renderer {
+    void (*measure)(const char *s, int face, int size, int *w, int *h);
+    Bitmap *(*render)(const char *s, int face, int size, int from, int to);
+  };
+  static void setRenderer(const Renderer *render);
 };
 
 #endif

@@ -54,30 +54,62 @@ std::vector<Piece> measure(const char *s, double *width) {
 }
 } // namespace
 
+namespace {
+// The font selected, the string cut into pieces, and the bitmap's size.
+struct Line {
+  std::vector<Piece> pieces;
+  double width;
+  int w, h, baseline;
+
+  Line(const char *s, int face, int size) {
+    fl_open_display();
+    fl_font((Fl_Font)face, size);
+    // The width of the string as fl_draw sets it: fl_measure would take "@"
+    // codes for symbols, which fl_draw prints as they are.
+    pieces = measure(s, &width);
+    w = std::max(1, (int)std::ceil(width));
+    h = std::max(1, fl_height());
+    baseline = h - 1 - fl_descent();
+  }
+};
+} // namespace
+
+void TextRender::measure(const char *s, int face, int size, int *w, int *h) {
+  const Line line(s, face, size);
+  *w = line.w;
+  *h = line.h;
+}
+
 Bitmap *TextRender::render(const char *s, int face, int size) {
-  fl_open_display();
-  fl_font((Fl_Font)face, size);
-  // The width of the string as fl_draw sets it: fl_measure would take "@"
-  // codes for symbols, which fl_draw prints as they are.
-  double line_width;
-  const std::vector<Piece> pieces = measure(s, &line_width);
-  const int w = std::max(1, (int)std::ceil(line_width));
-  const int h = std::max(1, fl_height());
-  const int baseline = h - 1 - fl_descent();
+  int w, h;
+  measure(s, face, size, &w, &h);
+  return render(s, face, size, 0, w);
+}
+
+// Every strip draws all the pieces that can reach it, at their places in the
+// line, so that a strip shows the same pixels wherever it starts.
+Bitmap *TextRender::render(const char *s, int face, int size, int from,
+                           int to) {
+  const Line line(s, face, size);
+  const std::vector<Piece> &pieces = line.pieces;
+  const int h = line.h;
+  from = std::clamp(from, 0, line.w - 1);
+  to = std::clamp(to, from + 1, line.w);
   // Glyphs may reach past their advance (italics, side bearings): a piece
   // this close to a strip is drawn into it too.
   const double reach = 2.0 * size;
 
-  std::unique_ptr<Bitmap> bmp(new Bitmap(w, h));
+  std::unique_ptr<Bitmap> bmp(new Bitmap(to - from, h));
   bmp->clear((int)0xffffffff);
-  std::vector<unsigned char> strip((size_t)std::min(w, strip_width) * h * 4);
-  for (int x0 = 0; x0 < w; x0 += strip_width) {
-    const int sw = std::min(strip_width, w - x0);
+  std::vector<unsigned char> strip((size_t)std::min(to - from, strip_width) *
+                                   h * 4);
+  for (int x0 = from; x0 < to; x0 += strip_width) {
+    const int sw = std::min(strip_width, to - x0);
     // The pieces from the first that reaches into the strip to the last
     // that starts before its end, drawn in one call.
     size_t first = 0, last = 0;
     for (size_t i = 0; i < pieces.size(); i++) {
-      const double end = i + 1 < pieces.size() ? pieces[i + 1].x : line_width;
+      const double end = i + 1 < pieces.size() ? pieces[i + 1].x : line.width;
       if (end + reach <= x0)
         first = i + 1;
       if (pieces[i].x - reach < x0 + sw)
@@ -90,16 +122,17 @@ Bitmap *TextRender::render(const char *s, int face, int size) {
     fl_color(FL_BLACK);
     fl_font((Fl_Font)face, size);
     if (first < last) {
-      const Piece &from = pieces[first];
-      const int bytes = (int)(pieces[last - 1].s + pieces[last - 1].n - from.s);
-      fl_draw(from.s, bytes, (int)std::lround(from.x - x0), baseline);
+      const Piece &start = pieces[first];
+      const int bytes =
+          (int)(pieces[last - 1].s + pieces[last - 1].n - start.s);
+      fl_draw(start.s, bytes, (int)std::lround(start.x - x0), line.baseline);
     }
     // Four bytes a pixel, red first, alpha 255: the bitmap's own layout.
     fl_read_image(strip.data(), 0, 0, sw, h, 255);
     fl_end_offscreen();
     fl_delete_offscreen(surface);
     for (int y = 0; y < h; y++)
-      std::memcpy(bmp->row[y] + x0, strip.data() + (size_t)y * sw * 4,
+      std::memcpy(bmp->row[y] + (x0 - from), strip.data() + (size_t)y * sw * 4,
                   (size_t)sw * 4);
   }
   return bmp.release();

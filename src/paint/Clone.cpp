@@ -33,4 +33,9 @@ bool refresh(int x1, int y1, int x2, int y2) {
   Project::bmp->blit(bmp, x1, y1, 0, 0, bmp->w, bmp->h);
   return true;
 }
+
+void release() {
+  delete bmp;
+  bmp = nullptr;
+}
 } // namespace Clone

@@ -18,6 +18,8 @@ void move(int x, int y);
 // Takes the snapshot of the rectangle; false, with none kept, when there is
 // no memory for it.
 bool refresh(int x1, int y1, int x2, int y2);
+// Frees the snapshot, which nothing reads until the next refresh.
+void release();
 } // namespace Clone
 
 #endif

@@ -117,6 +117,9 @@ void redrawPalette() {
 
 namespace Gui {
 void checkTool(Fl_Widget *, void *) {
+  // The text tool's rendered text is of no use once it is left.
+  if (Project::tool == Project::text)
+    Project::tool->done(view);
   for (const ToolPanel &p : tool_panels)
     (*p.panel)->hide();
   const int t = tool->var;

@@ -7,6 +7,7 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <set>
@@ -43,21 +44,35 @@ typedef std::set<std::pair<int, int>> Cells;
 std::vector<std::vector<int>> glyphs;
 std::string rendered;
 int rendered_face = -1, rendered_size = -1, renders = 0;
+int drawn_from = -1, drawn_to = -1;
 
-Bitmap *fixtureRender(const char *s, int face, int size) {
+void fixtureMeasure(const char *, int, int, int *w, int *h) {
+  *w = (int)glyphs[0].size();
+  *h = (int)glyphs.size();
+}
+
+Bitmap *fixtureRender(const char *s, int face, int size, int from, int to) {
   rendered = s;
   rendered_face = face;
   rendered_size = size;
   renders++;
-  Bitmap *b = new Bitmap((int)glyphs[0].size(), (int)glyphs.size());
+  drawn_from = from;
+  drawn_to = to;
+  Bitmap *b = new Bitmap(to - from, (int)glyphs.size());
   for (int y = 0; y < b->h; y++)
     for (int x = 0; x < b->w; x++)
-      b->row[y][x] = glyphs[y][x];
+      b->row[y][x] = glyphs[y][from + x];
   return b;
 }
 
+const Text::Renderer fixture = {fixtureMeasure, fixtureRender};
+
 int grey(int g) {
   return makeRgb(g, g, g);
+}
+
+bool isInk(int c) {
+  return getr(c) + getg(c) + getb(c) < 576;
 }
 
 const int red = (int)0xff0000ff, white = (int)0xffffffff;
@@ -81,11 +96,12 @@ protected:
   void TearDown() override {
     Text::setRenderer(nullptr);
     Clone::active = false;
+    Clone::wrap = 0;
   }
 
   void useFixture(const std::vector<std::vector<int>> &rows) {
     glyphs = rows;
-    Text::setRenderer(fixtureRender);
+    Text::setRenderer(&fixture);
     Project::tool->reset();
   }
   void setText(const std::string &s) {
@@ -314,7 +330,7 @@ TEST_F(TextTest, CloneSnapshotIsTakenBeforeStamping) {
     EXPECT_EQ(bmp->row[100][x], makeRgb((x - 1) & 255, 0, 0)) << x;
 }
 
-Bitmap *noMemory(const char *, int, int) {
+Bitmap *noMemory(const char *, int, int, int, int) {
   renders++;
   throw std::bad_alloc();
 }
@@ -322,7 +338,9 @@ Bitmap *noMemory(const char *, int, int) {
 // A text whose bitmap cannot be allocated is refused with a message, once
 // (not again on every motion), and nothing is stamped or recorded.
 TEST_F(TextTest, RenderingWithoutMemoryIsRefused) {
-  Text::setRenderer(noMemory);
+  glyphs = levels;
+  const Text::Renderer refused = {fixtureMeasure, noMemory};
+  Text::setRenderer(&refused);
   Project::tool->reset();
   Project::map->clear(0);
   Project::bmp->row[100][100] = grey(7);
@@ -338,6 +356,153 @@ TEST_F(TextTest, RenderingWithoutMemoryIsRefused) {
   for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
     told = told || std::string(w->label()) == "Memory Error";
   EXPECT_TRUE(told);
+}
+
+// A line far wider than the bitmap is drawn only where it can land on it:
+// the bitmap's width either side of the line's middle, once for every
+// position of the pointer over the bitmap, and on toward a pointer beside
+// it. The stamp draws nothing more and takes no clone snapshot with cloning
+// off; painting wrapped brings every column onto the picture, so it draws
+// them all.
+TEST_F(TextTest, OnlyColumnsThatCanLandAreDrawn) {
+  std::vector<std::vector<int>> rows(3, std::vector<int>(20001, white));
+  for (int x = 0; x < 20001; x += 7)
+    rows[1][x] = grey(0);
+  useFixture(rows);
+  const int bw = Project::bmp->w, middle = 10000;
+  for (int x : {10, bw - 1, 0, 300})
+    moveTo(x, 100);
+  EXPECT_EQ(renders, 1);
+  EXPECT_EQ(drawn_from, middle - (bw - 1));
+  EXPECT_EQ(drawn_to, middle + bw);
+  delete Clone::bmp;
+  Clone::bmp = new Bitmap(8, 8);
+  clickAt(300, 100);
+  EXPECT_EQ(renders, 1);
+  EXPECT_EQ(Clone::bmp, nullptr);
+  // The ink of columns 0 to 699 of the bitmap, the line's 9700 to 10399.
+  Cells ink;
+  for (int x = 0; x < bw; x++)
+    if ((middle - 300 + x) % 7 == 0 && x >= Project::bmp->clip_left &&
+        x <= Project::bmp->clip_right)
+      ink.insert({x, 100});
+  EXPECT_EQ(changedPixels(), ink);
+
+  moveTo(-5000, 100);
+  EXPECT_EQ(renders, 2);
+  EXPECT_EQ(drawn_from, middle - (bw - 1));
+  EXPECT_EQ(drawn_to, middle + 5000 + bw);
+  moveTo(-4000, 100);
+  EXPECT_EQ(renders, 2);
+
+  Clone::wrap = 1;
+  clickAt(300, 100);
+  EXPECT_EQ(renders, 3);
+  EXPECT_EQ(drawn_from, 0);
+  EXPECT_EQ(drawn_to, 20001);
+}
+
+// The same with the toolkit's rendering of an italic line four times as
+// wide as the bitmap: the preview and the stamp are those of the whole line
+// rendered at once and stamped pixel by pixel, over a pattern, near either
+// edge, from beside the bitmap, and wrapped.
+TEST_F(TextTest, ClippedTextMatchesTheWholeLine) {
+  const std::string text = "Wavy fjords quickly vex AVA WAW jiffy lift";
+  setText(text);
+  font_size->value("200");
+  font_size->input->do_callback();
+  font_browse->value(3); // face 2, the italic sans
+  font_browse->do_callback();
+  const std::unique_ptr<Bitmap> whole(
+      TextRender::render((" " + text + " ").c_str(), 2, 200));
+  Bitmap *bmp = Project::bmp;
+  ASSERT_GT(whole->w, 4 * bmp->w);
+  const struct {
+    const char *name;
+    int x, y;
+    int wrap, smooth;
+  } cases[] = {{"right edge", bmp->clip_right - 50, 200, 0, 1},
+               {"left edge", bmp->clip_left + 30, 300, 0, 0},
+               {"beside the bitmap", -300, 100, 0, 1},
+               {"wrapped", bmp->clip_right - 50, 200, 1, 0}};
+  Project::brush->trans = 40;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Clone::wrap = c.wrap;
+    text_smooth->value(c.smooth);
+    for (int y = 0; y < bmp->h; y++)
+      for (int x = 0; x < bmp->w; x++)
+        bmp->row[y][x] = makeRgb(x & 255, y & 255, (x ^ y) & 255);
+    const std::vector<int> before(bmp->data, bmp->data + bmp->w * bmp->h);
+    Undo::init();
+    Project::tool->reset();
+    moveTo(c.x, c.y);
+    const int left = c.x - whole->w / 2, top = c.y - whole->h / 2;
+    Cells shown;
+    for (int i = 0; i < whole->h; i++)
+      for (int j = 0; j < whole->w; j++) {
+        const int x = left + j, y = top + i;
+        if (isInk(whole->row[i][j]) && x >= 0 && x < Project::map->w &&
+            y >= 0 && y < Project::map->h)
+          shown.insert({x, y});
+      }
+    EXPECT_EQ(mapCells(), shown);
+    clickAt(c.x, c.y);
+    const std::vector<int> stamped(bmp->data, bmp->data + bmp->w * bmp->h);
+    EXPECT_NE(stamped, before);
+    std::copy(before.begin(), before.end(), bmp->data);
+    {
+      Blend::Scope mode(Project::brush->blend);
+      for (int i = 0; i < whole->h; i++)
+        for (int j = 0; j < whole->w; j++) {
+          const int p = whole->row[i][j];
+          const int d = (getr(p) + getg(p) + getb(p)) / 3;
+          if (c.smooth && d != 255)
+            bmp->setpixel(left + j, top + i, red, d + (255 - d) * 40 / 255);
+          else if (!c.smooth && isInk(p))
+            bmp->setpixel(left + j, top + i, red, 40);
+        }
+    }
+    for (int i = 0; i < bmp->w * bmp->h; i++)
+      ASSERT_EQ(stamped[i], bmp->data[i]) << i % bmp->w << "," << i / bmp->w;
+  }
+  setText("Text");
+  font_size->value("12");
+  font_size->input->do_callback();
+  font_browse->value(0);
+  font_browse->do_callback();
+}
+
+// Any run of columns, drawn alone in strips of its own, is those columns of
+// the whole line: single columns, runs across the strips' edges of the whole
+// line (every 4096 pixels), the ends, and runs cut at the line's ends.
+TEST_F(TextTest, ColumnsDrawnAloneAreThoseOfTheWholeLine) {
+  const char *s = " Wavy fjords quickly vex AVA WAW jiffy lift, italic and"
+                  " wavy fjords quickly vex AVA WAW jiffy lift again ";
+  const std::unique_ptr<Bitmap> whole(TextRender::render(s, 2, 300));
+  const int w = whole->w;
+  ASSERT_GT(w, 3 * 4096);
+  const struct {
+    int from, to;
+  } runs[] = {{0, w},        {0, 1},          {1, 2},        {4095, 4097},
+              {3000, 12000}, {123, 8320},     {w - 5000, w}, {w - 1, w},
+              {-50, 700},    {w - 700, w + 9}};
+  for (const auto &r : runs) {
+    SCOPED_TRACE(testing::Message() << r.from << ".." << r.to);
+    const std::unique_ptr<Bitmap> part(
+        TextRender::render(s, 2, 300, r.from, r.to));
+    const int from = std::max(r.from, 0), to = std::min(r.to, w);
+    ASSERT_EQ(part->w, to - from);
+    ASSERT_EQ(part->h, whole->h);
+    for (int y = 0; y < part->h; y++)
+      for (int x = 0; x < part->w; x++)
+        ASSERT_EQ(part->row[y][x], whole->row[y][from + x])
+            << from + x << "," << y;
+  }
+  int mw, mh;
+  TextRender::measure(s, 2, 300, &mw, &mh);
+  EXPECT_EQ(mw, w);
+  EXPECT_EQ(mh, whole->h);
 }
 
 // The toolkit's rendering: black on opaque white, as wide as the string and
