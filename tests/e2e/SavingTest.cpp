@@ -136,6 +136,27 @@ protected:
     ASSERT_TRUE(windows.waitGone("PNG Options"));
   }
 
+  // In the PNG Options dialog, types the alpha levels (if given), ticks
+  // "Use Current Palette" and presses OK: the PNG Error message that
+  // follows, with its position.
+  Window paletteRefused(const char *levels, int *mx, int *my) {
+    int dx, dy;
+    if (!await("PNG Options", &dx, &dy))
+      return 0;
+    if (levels)
+      typeText(*app, dx + 150, dy + 8 + 12, levels);
+    app->click(dx + 128, dy + 40 + 8); // "Use Current Palette"
+    app->settle(1);
+    app->click(dx + 256 - 72 + 32, dy + 128 - 8 - 12);
+    return await("PNG Error", mx, my);
+  }
+
+  // Presses OK in the message at (mx, my).
+  void closeMessage(int mx, int my) {
+    app->click(mx + 384 - 72 + 32, my + 112 - 8 - 12);
+    EXPECT_TRUE(windows.waitGone("PNG Error"));
+  }
+
   // Reads a saved file back once it is there (within five seconds): the
   // 20 x 10 pattern, alpha included.
   void expectSavedPattern(Bitmap *(*reader)(const char *, int),
@@ -230,14 +251,8 @@ TEST_F(Saving, ExistingFileIsReplacedOnlyOnYes) {
 TEST_F(Saving, PaletteCapacityMessage) {
   start();
   saveImage(0, "indexed");
-  int dx, dy;
-  ASSERT_TRUE(await("PNG Options", &dx, &dy));
-  typeText(*app, dx + 150, dy + 8 + 12, "16");
-  app->click(dx + 128, dy + 40 + 8); // "Use Current Palette"
-  app->settle(1);
-  app->click(dx + 256 - 72 + 32, dy + 128 - 8 - 12);
   int mx, my;
-  Window message = await("PNG Error", &mx, &my);
+  Window message = paletteRefused("16", &mx, &my);
   ASSERT_TRUE(message);
   Shot m = windows.shot(message);
   m.save("png-capacity");
@@ -247,8 +262,7 @@ TEST_F(Saving, PaletteCapacityMessage) {
     for (int x = 8; x < 376; x++)
       ink += m.at(x, y) == dark_fg;
   EXPECT_GT(ink, 100);
-  app->click(mx + 384 - 72 + 32, my + 112 - 8 - 12);
-  EXPECT_TRUE(windows.waitGone("PNG Error"));
+  closeMessage(mx, my);
   EXPECT_FALSE(fs::exists(file("indexed.png")));
   EXPECT_TRUE(fs::is_empty(dir));
 }
@@ -271,17 +285,11 @@ TEST_F(Saving, EmptyPaletteMessage) {
   ASSERT_TRUE(await("Replace File?", &qx, &qy));
   app->click(qx + 272, qy + 92); // Yes
   ASSERT_TRUE(windows.waitGone("Replace File?"));
-  int dx, dy;
-  ASSERT_TRUE(await("PNG Options", &dx, &dy));
-  app->click(dx + 128, dy + 40 + 8); // "Use Current Palette"
-  app->settle(1);
-  app->click(dx + 256 - 72 + 32, dy + 128 - 8 - 12);
   int mx, my;
-  Window message = await("PNG Error", &mx, &my);
+  Window message = paletteRefused(nullptr, &mx, &my);
   ASSERT_TRUE(message);
   windows.shot(message).save("png-empty-palette");
-  app->click(mx + 384 - 72 + 32, my + 112 - 8 - 12);
-  EXPECT_TRUE(windows.waitGone("PNG Error"));
+  closeMessage(mx, my);
   EXPECT_FALSE(windows.waitFor("File Error", 1));
   EXPECT_EQ(readText(file("indexed.png")), "old contents");
   std::vector<std::string> names;
