@@ -14,8 +14,8 @@ namespace TextRender {
 Bitmap *render(const char *s, int face, int size);
 // The size of that bitmap, without drawing anything.
 void measure(const char *s, int face, int size, int *w, int *h);
-// Only its columns from..to - 1 (within 0..w - 1, and from < to), in a new
-// bitmap of that width: the same pixels, drawn and read back only there.
+// Only its columns from..to - 1, cut to the line (at least one column), in a
+// new bitmap of that width: the same pixels, drawn and read back only there.
 Bitmap *render(const char *s, int face, int size, int from, int to);
 } // namespace TextRender
 
