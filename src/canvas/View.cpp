@@ -42,18 +42,20 @@ bool toolActive() {
   return Project::tool && Project::tool->isActive();
 }
 
-// Clears the view's part of the screen-sized back buffer, the only part
-// ever shown, to the theme's second background colour, except the top-left
-// cover_w x cover_h that a picture is about to cover.
-void clearView(Bitmap *back_buffer, int w, int h, int cover_w = 0,
-               int cover_h = 0) {
+// Clears the rectangle (x1, y1)-(x2, y2) (exclusive) of the view's part of
+// the screen-sized back buffer, the only part ever shown, to the theme's
+// second background colour, except the top-left cover_w x cover_h that a
+// picture is about to cover.
+void clearView(Bitmap *back_buffer, int x1, int y1, int x2, int y2,
+               int cover_w = 0, int cover_h = 0) {
   const int background = fltkToPixel(Fl::get_color(FL_BACKGROUND2_COLOR));
-  const int cw = std::min(w, back_buffer->w);
-  const int ch = std::min(h, back_buffer->h);
-  for (int y = 0; y < ch; y++) {
+  const int cw = std::min(x2, back_buffer->w);
+  const int ch = std::min(y2, back_buffer->h);
+  for (int y = std::max(y1, 0); y < ch; y++) {
     int *row = back_buffer->row[y];
-    std::fill(row + (y < cover_h ? std::clamp(cover_w, 0, cw) : 0), row + cw,
-              background);
+    const int from = std::max(x1, y < cover_h ? cover_w : 0);
+    if (from < cw)
+      std::fill(row + from, row + cw, background);
   }
 }
 
@@ -170,7 +172,8 @@ void View::toolRedrawOrMain() {
     drawMain(true);
 }
 
-void View::render(int sw, int sh, bool present) {
+void View::render(int sw, int sh, bool present, int rx, int ry, int rw,
+                  int rh) {
   Bitmap *bmp = Project::bmp;
   const int dw = (int)(zoom * sw);
   const int dh = (int)(zoom * sh);
@@ -179,24 +182,33 @@ void View::render(int sw, int sh, bool present) {
     overx = dw - w();
     overy = dh - h();
   }
+  const int vw = std::min(w(), back_buffer->w),
+            vh = std::min(h(), back_buffer->h);
+  const bool whole = rw < 0;
+  const int x1 = whole ? 0 : std::max(rx, 0);
+  const int y1 = whole ? 0 : std::max(ry, 0);
+  const int x2 = whole ? vw : std::min(rx + rw, vw);
+  const int y2 = whole ? vh : std::min(ry + rh, vh);
   buffer->beginWrite();
   // The stretch draws every column and row of the picture's dw x dh up to
   // the overhang; only the rest of the view is cleared.
   const int cover_w = std::min(w(), dw - std::max(overx, 0));
   const int cover_h = std::min(h(), dh - std::max(overy, 0));
-  clearView(back_buffer, w(), h(), cover_w, cover_h);
+  clearView(back_buffer, x1, y1, x2, y2, cover_w, cover_h);
   // Every pixel of the stretch depends only on its own position, so the
   // view's rows are drawn in bands on every core, each call clipped to its
-  // band; what lies beyond the view is never shown.
-  const int vw = std::min(w(), back_buffer->w),
-            vh = std::min(h(), back_buffer->h);
+  // band; what lies beyond the view is never shown. A part of the view is
+  // drawn the same way, clipped to the part, and shows the same pixels as a
+  // whole render there.
+  const int bh = std::max(y2 - y1, 0);
   const int count =
-      (int)std::clamp((long long)vw * vh / band_pixels,
+      (int)std::clamp((long long)(x2 - x1) * bh / band_pixels,
                       present ? present_bands : 1ll, (long long)render_bands);
+  auto top = [&](int b) { return y1 + bh * b / count; };
   auto stretch = [&](int b) {
     Bitmap *band = bands[b];
-    band->setClip(0, vh * b / count, vw - 1, vh * (b + 1) / count - 1);
-    if (band->clip_top <= band->clip_bottom)
+    band->setClip(x1, top(b), x2 - 1, top(b + 1) - 1);
+    if (band->clip_top <= band->clip_bottom && x1 < x2)
       bmp->pointStretch(band, ox, oy, sw, sh, 0, 0, dw, dh, overx, overy,
                         swap_rb);
   };
@@ -205,12 +217,14 @@ void View::render(int sw, int sh, bool present) {
     // done: the server copies it while the cores stretch the next ones.
     window()->make_current();
     Parallel::rows(0, count - 1, stretch, [&](int b) {
-      const int top = vh * b / count, bottom = vh * (b + 1) / count;
-      buffer->copy(0, top, vw, bottom - top, x(), y() + top);
+      if (x1 < x2 && top(b) < top(b + 1))
+        buffer->copy(x1, top(b), x2 - x1, top(b + 1) - top(b), x() + x1,
+                     y() + top(b));
       XFlush(fl_display);
       return true;
     });
-    clearBeyondBuffer();
+    if (whole)
+      clearBeyondBuffer();
   } else {
     Parallel::rows(0, count - 1, stretch);
   }
@@ -221,17 +235,13 @@ void View::render(int sw, int sh, bool present) {
 }
 
 void View::drawMain(bool refresh) {
-  Bitmap *bmp = Project::bmp;
-  const int sw = std::min(bmp->w - ox, (int)(w() / zoom) + 2);
-  const int sh = std::min(bmp->h - oy, (int)(h() / zoom) + 2);
   // A whole view to be copied is presented as it is rendered, unless the
   // grid is drawn over it afterwards, or the window is double-buffered (its
   // toolkit's buffer would show the old view again when the window is
   // next flushed).
-  const bool present = refresh && (!toolActive() || ignore_tool) &&
-                       !show_grid && window() && window()->shown() &&
-                       window()->type() != FL_DOUBLE_WINDOW;
-  render(sw, sh, present);
+  const bool present =
+      refresh && (!toolActive() || ignore_tool) && canPresent();
+  render(sourceW(), sourceH(), present);
   if (!present) {
     // All of the view was rendered again, so all of it is shown, even while
     // a tool is active, whose own redraw copies only its rectangle.
@@ -244,6 +254,38 @@ void View::drawMain(bool refresh) {
     drawCloneCursor();
   // The rest of the window, as a refresh would.
   Fl::flush();
+}
+
+void View::drawMainPart(int rx, int ry, int rw, int rh) {
+  // The grid is shaded over the whole view, and a cursor hidden from the
+  // rest of the program cannot be taken out: both want the whole view.
+  if (!canPresent() || (cross_drawn && (!Gui::getClone() || panning))) {
+    drawMain(true);
+    return;
+  }
+  buffer->beginWrite();
+  // The cursor goes first, as in drawMainRect, and is drawn again after.
+  if (cross_drawn) {
+    xorCloneCursor(oldx1, oldy1);
+    cross_drawn = false;
+  }
+  render(sourceW(), sourceH(), true, rx, ry, std::max(rw, 0), std::max(rh, 0));
+  if (Gui::getClone() && !panning)
+    drawCloneCursor();
+  Fl::flush();
+}
+
+bool View::canPresent() {
+  return !show_grid && window() && window()->shown() &&
+         window()->type() != FL_DOUBLE_WINDOW;
+}
+
+int View::sourceW() const {
+  return std::min(Project::bmp->w - ox, (int)(w() / zoom) + 2);
+}
+
+int View::sourceH() const {
+  return std::min(Project::bmp->h - oy, (int)(h() / zoom) + 2);
 }
 
 bool View::drawMainRect(int rx, int ry, int rw, int rh) {
@@ -523,7 +565,7 @@ void View::beginMove() {
   box_h = std::max(box_h, 1);
 
   buffer->beginWrite();
-  clearView(back_buffer, vw, vh);
+  clearView(back_buffer, 0, 0, vw, vh);
   clean_valid = false;
   cross_drawn = false;
   if (nav_w > 0 && nav_h > 0)

@@ -50,6 +50,12 @@ public:
   // false when the image or the view may have changed since that render:
   // the whole view was then rendered afresh.
   bool drawMainRect(int x, int y, int w, int h);
+  // Renders the view rectangle (x, y, w, h) afresh from the picture and
+  // copies it to the window, with the clone cursor and the rest of the
+  // window as drawMain(true) would: after a change of the picture inside
+  // it, the screen shows what a whole redraw would. Where the rectangle
+  // alone cannot be shown so, the whole view is drawn.
+  void drawMainPart(int x, int y, int w, int h);
   // Copies the rectangle of the back buffer to the window now.
   void redrawRect(int x, int y, int w, int h);
   // What redraw() copies while a tool is active: the stroke's screen
@@ -66,8 +72,15 @@ public:
   void drawCloneCursor();
 
 private:
-  // With present, the rows are copied to the window as they are done.
-  void render(int sw, int sh, bool present);
+  // With present, the rows are copied to the window as they are done. With
+  // a rectangle (w >= 0) only that part of the view is rendered.
+  void render(int sw, int sh, bool present, int rx = 0, int ry = 0, int rw = -1,
+              int rh = -1);
+  // Whether the view can present its back buffer straight to the screen.
+  bool canPresent();
+  // The picture's columns and rows that the view shows.
+  int sourceW() const;
+  int sourceH() const;
   void refreshNow();
   void toolRedrawOrMain();
   void computeFit();

@@ -79,10 +79,10 @@ int margin(int mode, int edge) {
 } // namespace
 
 namespace Render {
-void begin() {
+bool begin() {
   const int mode = Gui::getPaintMode();
   if (mode < SOLID || mode > CHALK)
-    return;
+    return false;
   const Brush *brush = Project::brush;
   Stroke *stroke = Project::stroke;
   view = Gui::getView();
@@ -105,7 +105,7 @@ void begin() {
        !Clone::refresh(stroke->x1, stroke->y1, stroke->x2, stroke->y2)) ||
       !Undo::push()) {
     Dialog::outOfMemory();
-    return;
+    return false;
   }
   Gui::Busy busy;
   if (view)
@@ -128,9 +128,22 @@ void begin() {
   }
 
   if (view) {
-    view->drawMain(true);
+    // Only the rendered rectangle changed. Its screen rectangle is taken
+    // anew, as a repaint meanwhile may have moved the view, and widened by
+    // the pixel or two that a cell's stretched columns and rows can reach
+    // past the rounded corners between zooms.
+    const int pad = 4;
+    stroke->makeBlitRect(stroke->x1, stroke->y1, stroke->x2, stroke->y2,
+                         view->ox, view->oy, 1, view->zoom);
+    stroke->blitx -= pad;
+    stroke->blity -= pad;
+    stroke->blitw += 2 * pad;
+    stroke->blith += 2 * pad;
+    view->drawMainPart(stroke->blitx, stroke->blity, stroke->blitw,
+                       stroke->blith);
     view->busy = false;
   }
+  return true;
 }
 } // namespace Render
 
