@@ -34,18 +34,18 @@ void unite(int *x, int *y, int *w, int *h, int x2, int y2, int w2, int h2) {
 
 // Ends the stroke, renders it in the brush's blending mode and returns to
 // the normal mode, which every other drawing in the program expects. The
-// render shows its own rectangle again; what the previews drew beyond it
+// render shows again what it changed; what the previews drew beyond that
 // (the last update of a shape drawn afresh on every update, the hover
-// footprint before the press) is rendered again too, so that the screen
-// shows what a whole redraw would. A polygon's rubber band may lie
+// footprint before the press) is rendered again with it, so that the
+// screen shows what a whole redraw would. A polygon's rubber band may lie
 // anywhere: the whole view is drawn after one.
 void finish(View *view) {
   Stroke *stroke = Project::stroke;
-  int px = stroke->blitx - reach, py = stroke->blity - reach;
-  int pw = stroke->blitw + 2 * reach, ph = stroke->blith + 2 * reach;
+  view->markStale(stroke->blitx - reach, stroke->blity - reach,
+                  stroke->blitw + 2 * reach, stroke->blith + 2 * reach);
   if (hover_shown)
-    unite(&px, &py, &pw, &ph, hover_x - reach, hover_y - reach,
-          hover_w + 2 * reach, hover_h + 2 * reach);
+    view->markStale(hover_x - reach, hover_y - reach, hover_w + 2 * reach,
+                    hover_h + 2 * reach);
   stroke->end(view->image_x, view->image_y);
   bool shown;
   {
@@ -53,14 +53,8 @@ void finish(View *view) {
     shown = Render::begin();
   }
   active = false;
-  if (!shown || stroke->type == Stroke::POLYGON) {
+  if (!shown || stroke->type == Stroke::POLYGON)
     view->drawMain(true);
-    return;
-  }
-  const int rx = stroke->blitx, ry = stroke->blity;
-  const int rw = stroke->blitw, rh = stroke->blith;
-  if (px < rx || py < ry || px + pw > rx + rw || py + ph > ry + rh)
-    view->drawMainPart(px, py, pw, ph);
 }
 
 // Renders the view again inside the rectangle and paints the preview there;

@@ -172,8 +172,8 @@ void View::toolRedrawOrMain() {
     drawMain(true);
 }
 
-void View::render(int sw, int sh, bool present, int rx, int ry, int rw,
-                  int rh) {
+void View::render(int sw, int sh, bool present,
+                  const std::vector<Part> *parts) {
   Bitmap *bmp = Project::bmp;
   const int dw = (int)(zoom * sw);
   const int dh = (int)(zoom * sh);
@@ -182,48 +182,78 @@ void View::render(int sw, int sh, bool present, int rx, int ry, int rw,
     overx = dw - w();
     overy = dh - h();
   }
-  const int vw = std::min(w(), back_buffer->w),
-            vh = std::min(h(), back_buffer->h);
-  const bool whole = rw < 0;
-  const int x1 = whole ? 0 : std::max(rx, 0);
-  const int y1 = whole ? 0 : std::max(ry, 0);
-  const int x2 = whole ? vw : std::min(rx + rw, vw);
-  const int y2 = whole ? vh : std::min(ry + rh, vh);
   buffer->beginWrite();
   // The stretch draws every column and row of the picture's dw x dh up to
   // the overhang; only the rest of the view is cleared.
   const int cover_w = std::min(w(), dw - std::max(overx, 0));
   const int cover_h = std::min(h(), dh - std::max(overy, 0));
-  clearView(back_buffer, x1, y1, x2, y2, cover_w, cover_h);
+  const int vw = std::min(w(), back_buffer->w),
+            vh = std::min(h(), back_buffer->h);
   // Every pixel of the stretch depends only on its own position, so the
   // view's rows are drawn in bands on every core, each call clipped to its
-  // band; what lies beyond the view is never shown. A part of the view is
-  // drawn the same way, clipped to the part, and shows the same pixels as a
-  // whole render there.
-  const int bh = std::max(y2 - y1, 0);
-  const int count =
-      (int)std::clamp((long long)(x2 - x1) * bh / band_pixels,
-                      present ? present_bands : 1ll, (long long)render_bands);
-  auto top = [&](int b) { return y1 + bh * b / count; };
+  // band; what lies beyond the view is never shown. Parts of the view are
+  // drawn the same way, one call clipped to each, and show the same pixels
+  // as a whole render there.
+  std::vector<Part> cut;
+  if (parts) {
+    for (const Part &p : *parts) {
+      const Part c{std::max(p.x, 0), std::max(p.y, 0), std::min(p.x + p.w, vw),
+                   std::min(p.y + p.h, vh)};
+      if (c.x < c.w && c.y < c.h)
+        cut.push_back({c.x, c.y, c.w - c.x, c.h - c.y});
+    }
+  } else {
+    const int count =
+        (int)std::clamp((long long)vw * vh / band_pixels,
+                        present ? present_bands : 1ll, (long long)render_bands);
+    for (int b = 0; b < count; b++)
+      cut.push_back(
+          {0, vh * b / count, vw, vh * (b + 1) / count - vh * b / count});
+  }
+  // One band bitmap serves each part: neighbours are merged down to as
+  // many, which at worst renders a little more than asked.
+  while (cut.size() > (size_t)render_bands) {
+    std::vector<Part> merged;
+    for (size_t i = 0; i < cut.size(); i += 2) {
+      Part m = cut[i];
+      if (i + 1 < cut.size()) {
+        const Part &n = cut[i + 1];
+        const int l = std::min(m.x, n.x), t = std::min(m.y, n.y);
+        m.w = std::max(m.x + m.w, n.x + n.w) - l;
+        m.h = std::max(m.y + m.h, n.y + n.h) - t;
+        m.x = l;
+        m.y = t;
+      }
+      merged.push_back(m);
+    }
+    cut.swap(merged);
+  }
+  if (parts)
+    for (const Part &p : cut)
+      clearView(back_buffer, p.x, p.y, p.x + p.w, p.y + p.h, cover_w, cover_h);
+  else
+    clearView(back_buffer, 0, 0, vw, vh, cover_w, cover_h);
   auto stretch = [&](int b) {
-    Bitmap *band = bands[b];
-    band->setClip(x1, top(b), x2 - 1, top(b + 1) - 1);
-    if (band->clip_top <= band->clip_bottom && x1 < x2)
+    Bitmap *band = bands[(size_t)b];
+    const Part &p = cut[(size_t)b];
+    band->setClip(p.x, p.y, p.x + p.w - 1, p.y + p.h - 1);
+    if (p.w > 0 && p.h > 0)
       bmp->pointStretch(band, ox, oy, sw, sh, 0, 0, dw, dh, overx, overy,
                         swap_rb);
   };
+  const int count = (int)cut.size();
   if (present) {
     // Each band goes to the screen as soon as it and those above it are
     // done: the server copies it while the cores stretch the next ones.
     window()->make_current();
     Parallel::rows(0, count - 1, stretch, [&](int b) {
-      if (x1 < x2 && top(b) < top(b + 1))
-        buffer->copy(x1, top(b), x2 - x1, top(b + 1) - top(b), x() + x1,
-                     y() + top(b));
+      const Part &p = cut[(size_t)b];
+      if (p.w > 0 && p.h > 0)
+        buffer->copy(p.x, p.y, p.w, p.h, x() + p.x, y() + p.y);
       XFlush(fl_display);
       return true;
     });
-    if (whole)
+    if (!parts)
       clearBeyondBuffer();
   } else {
     Parallel::rows(0, count - 1, stretch);
@@ -242,6 +272,7 @@ void View::drawMain(bool refresh) {
   const bool present =
       refresh && (!toolActive() || ignore_tool) && canPresent();
   render(sourceW(), sourceH(), present);
+  stale_w = stale_h = 0;
   if (!present) {
     // All of the view was rendered again, so all of it is shown, even while
     // a tool is active, whose own redraw copies only its rectangle.
@@ -256,7 +287,10 @@ void View::drawMain(bool refresh) {
   Fl::flush();
 }
 
-void View::drawMainPart(int rx, int ry, int rw, int rh) {
+void View::drawMainParts(std::vector<Part> parts) {
+  if (stale_w > 0 && stale_h > 0)
+    parts.push_back({stale_x, stale_y, stale_w, stale_h});
+  stale_w = stale_h = 0;
   // The grid is shaded over the whole view, and a cursor hidden from the
   // rest of the program cannot be taken out: both want the whole view.
   if (!canPresent() || (cross_drawn && (!Gui::getClone() || panning))) {
@@ -269,10 +303,26 @@ void View::drawMainPart(int rx, int ry, int rw, int rh) {
     xorCloneCursor(oldx1, oldy1);
     cross_drawn = false;
   }
-  render(sourceW(), sourceH(), true, rx, ry, std::max(rw, 0), std::max(rh, 0));
+  render(sourceW(), sourceH(), true, &parts);
   if (Gui::getClone() && !panning)
     drawCloneCursor();
   Fl::flush();
+}
+
+void View::markStale(int rx, int ry, int rw, int rh) {
+  if (rw <= 0 || rh <= 0)
+    return;
+  if (stale_w > 0 && stale_h > 0) {
+    const int l = std::min(rx, stale_x), t = std::min(ry, stale_y);
+    rw = std::max(rx + rw, stale_x + stale_w) - l;
+    rh = std::max(ry + rh, stale_y + stale_h) - t;
+    rx = l;
+    ry = t;
+  }
+  stale_x = rx;
+  stale_y = ry;
+  stale_w = rw;
+  stale_h = rh;
 }
 
 bool View::canPresent() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "app/Project.h"
 #include "canvas/View.h"
@@ -76,6 +77,71 @@ int margin(int mode, int edge) {
     return 1;
   }
 }
+// The first and last covered cell of each row of the stroke's rectangle,
+// when the mode paints just the covered cells and only where they lie: Solid,
+// not wrapping around the picture's edges, and with a coverage map that the
+// stroke's end did not sweep again, so that its preview showed these same
+// cells. Empty otherwise.
+std::vector<int> coveredSpans(int mode, const Stroke &stroke) {
+  std::vector<int> spans;
+  if (mode != Render::SOLID || Project::brush->aa || Clone::wrap)
+    return spans;
+  spans.reserve(2 * (size_t)(stroke.y2 - stroke.y1 + 1));
+  for (int y = stroke.y1; y <= stroke.y2; y++) {
+    const unsigned char *p = Project::map->row[y];
+    spans.push_back(Coverage::nextCovered(p, stroke.x1, stroke.x2));
+    spans.push_back(Coverage::lastCovered(p, stroke.x1, stroke.x2));
+  }
+  return spans;
+}
+
+// Shows what the render changed: the stroke's rectangle, or with the
+// covered cells' spans the bands of rows that hold covered cells, each as
+// wide as its cells. A screen rectangle is taken anew, as a repaint
+// meanwhile may have moved the view, and widened by the pixel or two that
+// a cell's stretched columns and rows can reach past the rounded corners
+// between zooms. With wrap-around, paint can land anywhere in the picture.
+void show(const std::vector<int> &spans) {
+  Stroke *stroke = Project::stroke;
+  if (Clone::wrap) {
+    view->drawMain(true);
+    return;
+  }
+  const int pad = 4;
+  std::vector<View::Part> parts;
+  auto add = [&](int x1, int y1, int x2, int y2) {
+    stroke->makeBlitRect(x1, y1, x2, y2, view->ox, view->oy, 1, view->zoom);
+    parts.push_back({stroke->blitx - pad, stroke->blity - pad,
+                     stroke->blitw + 2 * pad, stroke->blith + 2 * pad});
+  };
+  if (!spans.empty()) {
+    // Bands of about 32 screen rows, which keeps the copies to the screen
+    // few while each stays close to its cells.
+    const int band = std::max(1, (int)(32 / view->zoom));
+    for (int top = stroke->y1; top <= stroke->y2; top += band) {
+      const int bottom = std::min(top + band - 1, stroke->y2);
+      int l = stroke->x2 + 1, r = stroke->x1 - 1;
+      for (int y = top; y <= bottom; y++) {
+        const size_t i = 2 * (size_t)(y - stroke->y1);
+        l = std::min(l, spans[i]);
+        r = std::max(r, spans[i + 1]);
+      }
+      if (l <= r)
+        add(l, top, r, bottom);
+    }
+  }
+  // The rectangle itself: with spans, only its screen rectangle is kept in
+  // the stroke (for what follows the render) and nothing of it drawn.
+  add(stroke->x1, stroke->y1, stroke->x2, stroke->y2);
+  const View::Part whole = parts.back();
+  if (!spans.empty())
+    parts.pop_back();
+  stroke->blitx = whole.x;
+  stroke->blity = whole.y;
+  stroke->blitw = whole.w;
+  stroke->blith = whole.h;
+  view->drawMainParts(parts);
+}
 } // namespace
 
 namespace Render {
@@ -110,6 +176,7 @@ bool begin() {
   Gui::Busy busy;
   if (view)
     view->busy = true;
+  std::vector<int> spans;
 
   try {
     // A stroke wholly outside the image leaves nothing to paint.
@@ -119,6 +186,8 @@ bool begin() {
                                  stroke->x1,   stroke->y1,   stroke->x2,
                                  stroke->y2,   cancelled};
       Gui::startPacing();
+      if (view)
+        spans = coveredSpans(mode, *stroke);
       run(mode, job);
     }
   } catch (const std::bad_alloc &) {
@@ -128,19 +197,7 @@ bool begin() {
   }
 
   if (view) {
-    // Only the rendered rectangle changed. Its screen rectangle is taken
-    // anew, as a repaint meanwhile may have moved the view, and widened by
-    // the pixel or two that a cell's stretched columns and rows can reach
-    // past the rounded corners between zooms.
-    const int pad = 4;
-    stroke->makeBlitRect(stroke->x1, stroke->y1, stroke->x2, stroke->y2,
-                         view->ox, view->oy, 1, view->zoom);
-    stroke->blitx -= pad;
-    stroke->blity -= pad;
-    stroke->blitw += 2 * pad;
-    stroke->blith += 2 * pad;
-    view->drawMainPart(stroke->blitx, stroke->blity, stroke->blitw,
-                       stroke->blith);
+    show(spans);
     view->busy = false;
   }
   return true;
