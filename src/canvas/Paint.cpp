@@ -9,6 +9,7 @@
 #include "paint/Stroke.h"
 #include "raster/Blend.h"
 #include "raster/Map.h"
+#include "ui/Gui.h"
 
 namespace {
 bool active = false;
@@ -55,6 +56,10 @@ void finish(View *view) {
   active = false;
   if (!shown || stroke->type == Stroke::POLYGON)
     view->drawMain(true);
+  else if (Gui::getClone() && !view->panning)
+    // The render drew the clone cursor where the stroke was taking from;
+    // at rest it goes back to the source.
+    view->drawCloneCursor();
 }
 
 // Renders the view again inside the rectangle and paints the preview there;
