@@ -77,26 +77,24 @@ int margin(int mode, int edge) {
     return 1;
   }
 }
-// The first and last covered cell of each row of the stroke's rectangle,
-// when the mode paints just the covered cells and only where they lie: Solid,
-// not wrapping around the picture's edges, and with a coverage map that the
-// stroke's end did not sweep again, so that its preview showed these same
-// cells. Empty otherwise.
-std::vector<int> coveredSpans(int mode, const Stroke &stroke) {
+// Room for the first and last cell Solid paints in each row of the
+// stroke's rectangle, every span empty, when they are all that the render
+// changes on the screen: not wrapping around the picture's edges, and with
+// a coverage map that the stroke's end did not sweep again, so that its
+// preview showed these same cells. Empty otherwise.
+std::vector<int> spansFor(int mode, const Stroke &stroke) {
   std::vector<int> spans;
   if (mode != Render::SOLID || Project::brush->aa || Clone::wrap)
     return spans;
-  spans.reserve(2 * (size_t)(stroke.y2 - stroke.y1 + 1));
   for (int y = stroke.y1; y <= stroke.y2; y++) {
-    const unsigned char *p = Project::map->row[y];
-    spans.push_back(Coverage::nextCovered(p, stroke.x1, stroke.x2));
-    spans.push_back(Coverage::lastCovered(p, stroke.x1, stroke.x2));
+    spans.push_back(stroke.x2 + 1);
+    spans.push_back(stroke.x1 - 1);
   }
   return spans;
 }
 
 // Shows what the render changed: the stroke's rectangle, or with the
-// covered cells' spans the bands of rows that hold covered cells, each as
+// painted cells' spans the bands of rows that hold painted cells, each as
 // wide as its cells. A screen rectangle is taken anew, as a repaint
 // meanwhile may have moved the view, and widened by the pixel or two that
 // a cell's stretched columns and rows can reach past the rounded corners
@@ -181,13 +179,13 @@ bool begin() {
   try {
     // A stroke wholly outside the image leaves nothing to paint.
     if (stroke->x1 <= stroke->x2 && stroke->y1 <= stroke->y2) {
-      const RenderModes::Job job{Project::bmp, Project::map, stroke,
-                                 brush->color, brush->trans, edge,
-                                 stroke->x1,   stroke->y1,   stroke->x2,
-                                 stroke->y2,   cancelled};
-      Gui::startPacing();
       if (view)
-        spans = coveredSpans(mode, *stroke);
+        spans = spansFor(mode, *stroke);
+      RenderModes::Job job{Project::bmp, Project::map, stroke,     brush->color,
+                           brush->trans, edge,         stroke->x1, stroke->y1,
+                           stroke->x2,   stroke->y2,   cancelled};
+      job.spans = spans.empty() ? nullptr : spans.data();
+      Gui::startPacing();
       run(mode, job);
     }
   } catch (const std::bad_alloc &) {
@@ -208,9 +206,17 @@ namespace RenderModes {
 void solid(const Job &job) {
   for (int y = job.y1; y <= job.y2; y++) {
     const unsigned char *p = job.map->row[y];
+    int first = job.x2 + 1, last = job.x1 - 1;
     for (int x = Coverage::nextCovered(p, job.x1, job.x2); x <= job.x2;
-         x = Coverage::nextCovered(p, x + 1, job.x2))
+         x = Coverage::nextCovered(p, x + 1, job.x2)) {
       job.paint(x, y, job.trans);
+      first = std::min(first, x);
+      last = x;
+    }
+    if (job.spans) {
+      job.spans[2 * (y - job.y1)] = first;
+      job.spans[2 * (y - job.y1) + 1] = last;
+    }
     if (job.cancelled())
       return;
   }
