@@ -98,6 +98,17 @@ protected:
     return ::testing::AssertionSuccess();
   }
 
+  // The canvas's own window is made once the main window is mapped, and
+  // neither is drawn before the server has exposed it.
+  static void showWindow() {
+    Gui::show();
+    auto exposed = [](Fl_Window *w) {
+      return w->shown() && !Fl_X::i(w)->wait_for_expose;
+    };
+    while (!exposed(Gui::getWindow()) || !exposed(view->window()))
+      Fl::wait(0.05);
+  }
+
   void pointAt(int x, int y) {
     view->image_x = x;
     view->image_y = y;
@@ -163,14 +174,7 @@ TEST_F(PreviewTest, DragMatchesTheWholePreview) {
 // The brush follows the pointer; the preview it leaves behind is taken away
 // again, and the clone cursor stays where it is, drawn once.
 TEST_F(PreviewTest, HoverMatchesTheWholePreview) {
-  Gui::show();
-  // The canvas's own window is made once the main window is mapped, and
-  // neither is drawn before the server has exposed it.
-  auto exposed = [](Fl_Window *w) {
-    return w->shown() && !Fl_X::i(w)->wait_for_expose;
-  };
-  while (!exposed(Gui::getWindow()) || !exposed(view->window()))
-    Fl::wait(0.05);
+  showWindow();
   const Path path = {{300, 300}, {305, 302}, {330, 300}, {420, 380},
                      {419, 381}, {300, 300}, {250, 500}};
   Project::stroke->type = Stroke::FREE;
@@ -224,12 +228,7 @@ std::vector<unsigned> screenOf(View *v) {
 // shape released away from its last update, soft edges, the anti-aliased
 // end and the clone cursor.
 TEST_F(PreviewTest, ReleaseShowsWhatAWholeRedrawShows) {
-  Gui::show();
-  auto exposed = [](Fl_Window *w) {
-    return w->shown() && !Fl_X::i(w)->wait_for_expose;
-  };
-  while (!exposed(Gui::getWindow()) || !exposed(view->window()))
-    Fl::wait(0.05);
+  showWindow();
   struct Case {
     float zoom;
     int mode, edge, type;
