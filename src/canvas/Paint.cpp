@@ -10,24 +10,10 @@
 #include "raster/Blend.h"
 #include "raster/Map.h"
 #include "ui/Dialog.h"
+#include "ui/Gui.h"
 
 namespace {
 bool active = false;
-
-// Ends the stroke, renders it in the brush's blending mode and returns to
-// the normal mode, which every other drawing in the program expects. A
-// stroke that cannot be finished for want of memory is refused before
-// anything is recorded.
-void finish(View *view) {
-  if (!Project::stroke->end(view->image_x, view->image_y)) {
-    Dialog::outOfMemory();
-  } else {
-    Blend::Scope mode(Project::brush->blend);
-    Render::begin();
-  }
-  active = false;
-  view->drawMain(true);
-}
 
 // The screen rectangle of the last hover preview, to take it away again.
 bool hover_shown = false;
@@ -38,6 +24,46 @@ int hover_x, hover_y, hover_w, hover_h;
 // further than what is copied, so that the back buffer stays as a whole
 // render with the whole preview would leave it.
 const int reach = 2;
+
+// The smallest rectangle holding both.
+void unite(int *x, int *y, int *w, int *h, int x2, int y2, int w2, int h2) {
+  const int l = std::min(*x, x2), t = std::min(*y, y2);
+  *w = std::max(*x + *w, x2 + w2) - l;
+  *h = std::max(*y + *h, y2 + h2) - t;
+  *x = l;
+  *y = t;
+}
+
+// Ends the stroke, renders it in the brush's blending mode and returns to
+// the normal mode, which every other drawing in the program expects. The
+// render shows again what it changed; what the previews drew beyond that
+// (the last update of a shape drawn afresh on every update, the hover
+// footprint before the press) is rendered again with it, so that the
+// screen shows what a whole redraw would. A polygon's rubber band may lie
+// anywhere: the whole view is drawn after one. A stroke that cannot be
+// finished for want of memory is refused before anything is recorded.
+void finish(View *view) {
+  Stroke *stroke = Project::stroke;
+  view->markStale(stroke->blitx - reach, stroke->blity - reach,
+                  stroke->blitw + 2 * reach, stroke->blith + 2 * reach);
+  if (hover_shown)
+    view->markStale(hover_x - reach, hover_y - reach, hover_w + 2 * reach,
+                    hover_h + 2 * reach);
+  bool shown = false;
+  if (!stroke->end(view->image_x, view->image_y)) {
+    Dialog::outOfMemory();
+  } else {
+    Blend::Scope mode(Project::brush->blend);
+    shown = Render::begin();
+  }
+  active = false;
+  if (!shown || stroke->type == Stroke::POLYGON)
+    view->drawMain(true);
+  else if (Gui::getClone() && !view->panning)
+    // The render drew the clone cursor where the stroke was taking from;
+    // at rest it goes back to the source.
+    view->drawCloneCursor();
+}
 
 // Renders the view again inside the rectangle and paints the preview there;
 // false when the whole view had to be rendered, and the whole preview
@@ -56,15 +82,6 @@ bool previewPart(View *view, int x, int y, int w, int h) {
   stroke->previewPaint(view->back_buffer, view->ox, view->oy, view->zoom,
                        view->swap_rb);
   return false;
-}
-
-// The smallest rectangle holding both.
-void unite(int *x, int *y, int *w, int *h, int x2, int y2, int w2, int h2) {
-  const int l = std::min(*x, x2), t = std::min(*y, y2);
-  *w = std::max(*x + *w, x2 + w2) - l;
-  *h = std::max(*y + *h, y2 + h2) - t;
-  *x = l;
-  *y = t;
 }
 
 // Shows the brush footprint under the pointer in the paint colour. The
@@ -111,7 +128,6 @@ void Paint::push(View *view) {
     active = true;
   } else if (view->double_click) {
     finish(view);
-    view->drawMain(true);
   } else {
     stroke->draw(view->image_x, view->image_y, view->ox, view->oy, view->zoom);
   }
@@ -142,7 +158,8 @@ void Paint::drag(View *view) {
 void Paint::release(View *view) {
   if (active && Project::stroke->type != Stroke::POLYGON)
     finish(view);
-  view->drawMain(true);
+  else
+    view->drawMain(true);
 }
 
 void Paint::move(View *view) {

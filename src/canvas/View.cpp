@@ -42,18 +42,20 @@ bool toolActive() {
   return Project::tool && Project::tool->isActive();
 }
 
-// Clears the view's part of the screen-sized back buffer, the only part
-// ever shown, to the theme's second background colour, except the top-left
-// cover_w x cover_h that a picture is about to cover.
-void clearView(Bitmap *back_buffer, int w, int h, int cover_w = 0,
-               int cover_h = 0) {
+// Clears the rectangle (x1, y1)-(x2, y2) (exclusive) of the view's part of
+// the screen-sized back buffer, the only part ever shown, to the theme's
+// second background colour, except the top-left cover_w x cover_h that a
+// picture is about to cover.
+void clearView(Bitmap *back_buffer, int x1, int y1, int x2, int y2,
+               int cover_w = 0, int cover_h = 0) {
   const int background = fltkToPixel(Fl::get_color(FL_BACKGROUND2_COLOR));
-  const int cw = std::min(w, back_buffer->w);
-  const int ch = std::min(h, back_buffer->h);
-  for (int y = 0; y < ch; y++) {
+  const int cw = std::min(x2, back_buffer->w);
+  const int ch = std::min(y2, back_buffer->h);
+  for (int y = std::max(y1, 0); y < ch; y++) {
     int *row = back_buffer->row[y];
-    std::fill(row + (y < cover_h ? std::clamp(cover_w, 0, cw) : 0), row + cw,
-              background);
+    const int from = std::max(x1, y < cover_h ? cover_w : 0);
+    if (from < cw)
+      std::fill(row + from, row + cw, background);
   }
 }
 
@@ -170,7 +172,8 @@ void View::toolRedrawOrMain() {
     drawMain(true);
 }
 
-void View::render(int sw, int sh, bool present) {
+void View::render(int sw, int sh, bool present,
+                  const std::vector<Part> *parts) {
   Bitmap *bmp = Project::bmp;
   const int dw = (int)(zoom * sw);
   const int dh = (int)(zoom * sh);
@@ -184,33 +187,74 @@ void View::render(int sw, int sh, bool present) {
   // the overhang; only the rest of the view is cleared.
   const int cover_w = std::min(w(), dw - std::max(overx, 0));
   const int cover_h = std::min(h(), dh - std::max(overy, 0));
-  clearView(back_buffer, w(), h(), cover_w, cover_h);
-  // Every pixel of the stretch depends only on its own position, so the
-  // view's rows are drawn in bands on every core, each call clipped to its
-  // band; what lies beyond the view is never shown.
   const int vw = std::min(w(), back_buffer->w),
             vh = std::min(h(), back_buffer->h);
-  const int count =
-      (int)std::clamp((long long)vw * vh / band_pixels,
-                      present ? present_bands : 1ll, (long long)render_bands);
+  // Every pixel of the stretch depends only on its own position, so the
+  // view's rows are drawn in bands on every core, each call clipped to its
+  // band; what lies beyond the view is never shown. Parts of the view are
+  // drawn the same way, one call clipped to each, and show the same pixels
+  // as a whole render there.
+  std::vector<Part> cut;
+  if (parts) {
+    for (const Part &p : *parts) {
+      const Part c{std::max(p.x, 0), std::max(p.y, 0), std::min(p.x + p.w, vw),
+                   std::min(p.y + p.h, vh)};
+      if (c.x < c.w && c.y < c.h)
+        cut.push_back({c.x, c.y, c.w - c.x, c.h - c.y});
+    }
+  } else {
+    const int count =
+        (int)std::clamp((long long)vw * vh / band_pixels,
+                        present ? present_bands : 1ll, (long long)render_bands);
+    for (int b = 0; b < count; b++)
+      cut.push_back(
+          {0, vh * b / count, vw, vh * (b + 1) / count - vh * b / count});
+  }
+  // One band bitmap serves each part: neighbours are merged down to as
+  // many, which at worst renders a little more than asked.
+  while (cut.size() > (size_t)render_bands) {
+    std::vector<Part> merged;
+    for (size_t i = 0; i < cut.size(); i += 2) {
+      Part m = cut[i];
+      if (i + 1 < cut.size()) {
+        const Part &n = cut[i + 1];
+        const int l = std::min(m.x, n.x), t = std::min(m.y, n.y);
+        m.w = std::max(m.x + m.w, n.x + n.w) - l;
+        m.h = std::max(m.y + m.h, n.y + n.h) - t;
+        m.x = l;
+        m.y = t;
+      }
+      merged.push_back(m);
+    }
+    cut.swap(merged);
+  }
+  if (parts)
+    for (const Part &p : cut)
+      clearView(back_buffer, p.x, p.y, p.x + p.w, p.y + p.h, cover_w, cover_h);
+  else
+    clearView(back_buffer, 0, 0, vw, vh, cover_w, cover_h);
   auto stretch = [&](int b) {
-    Bitmap *band = bands[b];
-    band->setClip(0, vh * b / count, vw - 1, vh * (b + 1) / count - 1);
-    if (band->clip_top <= band->clip_bottom)
+    Bitmap *band = bands[(size_t)b];
+    const Part &p = cut[(size_t)b];
+    band->setClip(p.x, p.y, p.x + p.w - 1, p.y + p.h - 1);
+    if (p.w > 0 && p.h > 0)
       bmp->pointStretch(band, ox, oy, sw, sh, 0, 0, dw, dh, overx, overy,
                         swap_rb);
   };
+  const int count = (int)cut.size();
   if (present) {
     // Each band goes to the screen as soon as it and those above it are
     // done: the server copies it while the cores stretch the next ones.
     window()->make_current();
     Parallel::rows(0, count - 1, stretch, [&](int b) {
-      const int top = vh * b / count, bottom = vh * (b + 1) / count;
-      buffer->copy(0, top, vw, bottom - top, x(), y() + top);
+      const Part &p = cut[(size_t)b];
+      if (p.w > 0 && p.h > 0)
+        buffer->copy(p.x, p.y, p.w, p.h, x() + p.x, y() + p.y);
       XFlush(fl_display);
       return true;
     });
-    clearBeyondBuffer();
+    if (!parts)
+      clearBeyondBuffer();
   } else {
     Parallel::rows(0, count - 1, stretch);
   }
@@ -221,17 +265,14 @@ void View::render(int sw, int sh, bool present) {
 }
 
 void View::drawMain(bool refresh) {
-  Bitmap *bmp = Project::bmp;
-  const int sw = std::min(bmp->w - ox, (int)(w() / zoom) + 2);
-  const int sh = std::min(bmp->h - oy, (int)(h() / zoom) + 2);
   // A whole view to be copied is presented as it is rendered, unless the
   // grid is drawn over it afterwards, or the window is double-buffered (its
   // toolkit's buffer would show the old view again when the window is
   // next flushed).
-  const bool present = refresh && (!toolActive() || ignore_tool) &&
-                       !show_grid && window() && window()->shown() &&
-                       window()->type() != FL_DOUBLE_WINDOW;
-  render(sw, sh, present);
+  const bool present =
+      refresh && (!toolActive() || ignore_tool) && canPresent();
+  render(sourceW(), sourceH(), present);
+  stale_w = stale_h = 0;
   if (!present) {
     // All of the view was rendered again, so all of it is shown, even while
     // a tool is active, whose own redraw copies only its rectangle.
@@ -244,6 +285,57 @@ void View::drawMain(bool refresh) {
     drawCloneCursor();
   // The rest of the window, as a refresh would.
   Fl::flush();
+}
+
+void View::drawMainParts(std::vector<Part> parts) {
+  if (stale_w > 0 && stale_h > 0)
+    parts.push_back({stale_x, stale_y, stale_w, stale_h});
+  stale_w = stale_h = 0;
+  // The grid is shaded over the whole view, and a cursor hidden from the
+  // rest of the program cannot be taken out: both want the whole view.
+  if (!canPresent() || (cross_drawn && (!Gui::getClone() || panning))) {
+    drawMain(true);
+    return;
+  }
+  buffer->beginWrite();
+  // The cursor goes first, as in drawMainRect, and is drawn again after.
+  if (cross_drawn) {
+    xorCloneCursor(oldx1, oldy1);
+    cross_drawn = false;
+  }
+  render(sourceW(), sourceH(), true, &parts);
+  if (Gui::getClone() && !panning)
+    drawCloneCursor();
+  Fl::flush();
+}
+
+void View::markStale(int rx, int ry, int rw, int rh) {
+  if (rw <= 0 || rh <= 0)
+    return;
+  if (stale_w > 0 && stale_h > 0) {
+    const int l = std::min(rx, stale_x), t = std::min(ry, stale_y);
+    rw = std::max(rx + rw, stale_x + stale_w) - l;
+    rh = std::max(ry + rh, stale_y + stale_h) - t;
+    rx = l;
+    ry = t;
+  }
+  stale_x = rx;
+  stale_y = ry;
+  stale_w = rw;
+  stale_h = rh;
+}
+
+bool View::canPresent() {
+  return !show_grid && window() && window()->shown() &&
+         window()->type() != FL_DOUBLE_WINDOW;
+}
+
+int View::sourceW() const {
+  return std::min(Project::bmp->w - ox, (int)(w() / zoom) + 2);
+}
+
+int View::sourceH() const {
+  return std::min(Project::bmp->h - oy, (int)(h() / zoom) + 2);
 }
 
 bool View::drawMainRect(int rx, int ry, int rw, int rh) {
@@ -523,7 +615,7 @@ void View::beginMove() {
   box_h = std::max(box_h, 1);
 
   buffer->beginWrite();
-  clearView(back_buffer, vw, vh);
+  clearView(back_buffer, 0, 0, vw, vh);
   clean_valid = false;
   cross_drawn = false;
   if (nav_w > 0 && nav_h > 0)

@@ -50,6 +50,19 @@ public:
   // false when the image or the view may have changed since that render:
   // the whole view was then rendered afresh.
   bool drawMainRect(int x, int y, int w, int h);
+  // A rectangle of the view, x and y its top-left.
+  struct Part {
+    int x, y, w, h;
+  };
+  // Renders the parts of the view afresh from the picture, with the stale
+  // rectangle below, and copies them to the window, with the clone cursor
+  // and the rest of the window as drawMain(true) would: after a change of
+  // the picture inside them, the screen shows what a whole redraw would.
+  // Where the parts alone cannot be shown so, the whole view is drawn.
+  void drawMainParts(std::vector<Part> parts);
+  // Adds a rectangle whose overlays (previews) the next drawMainParts must
+  // take away, though the picture there has not changed.
+  void markStale(int x, int y, int w, int h);
   // Copies the rectangle of the back buffer to the window now.
   void redrawRect(int x, int y, int w, int h);
   // What redraw() copies while a tool is active: the stroke's screen
@@ -66,8 +79,15 @@ public:
   void drawCloneCursor();
 
 private:
-  // With present, the rows are copied to the window as they are done.
-  void render(int sw, int sh, bool present);
+  // With present, the rows are copied to the window as they are done. With
+  // parts only they are rendered (and copied).
+  void render(int sw, int sh, bool present,
+              const std::vector<Part> *parts = nullptr);
+  // Whether the view can present its back buffer straight to the screen.
+  bool canPresent();
+  // The picture's columns and rows that the view shows.
+  int sourceW() const;
+  int sourceH() const;
   void refreshNow();
   void toolRedrawOrMain();
   void computeFit();
@@ -89,6 +109,8 @@ private:
   int part_x = 0, part_y = 0, part_w = 0, part_h = 0;
   // The clone cursor is XORed into the back buffer where it was last drawn.
   bool cross_drawn = false;
+  // What markStale asked to render again, while stale_w > 0.
+  int stale_x = 0, stale_y = 0, stale_w = 0, stale_h = 0;
 };
 
 #endif

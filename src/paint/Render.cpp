@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "app/Project.h"
 #include "canvas/View.h"
@@ -76,13 +77,76 @@ int margin(int mode, int edge) {
     return 1;
   }
 }
+// Room for the first and last cell Solid paints in each row of the
+// stroke's rectangle, every span empty, when they are all that the render
+// changes on the screen: not wrapping around the picture's edges, and with
+// a coverage map that the stroke's end did not sweep again, so that its
+// preview showed these same cells. Empty otherwise.
+std::vector<int> spansFor(int mode, const Stroke &stroke) {
+  std::vector<int> spans;
+  if (mode != Render::SOLID || Project::brush->aa || Clone::wrap)
+    return spans;
+  for (int y = stroke.y1; y <= stroke.y2; y++) {
+    spans.push_back(stroke.x2 + 1);
+    spans.push_back(stroke.x1 - 1);
+  }
+  return spans;
+}
+
+// Shows what the render changed: the stroke's rectangle, or with the
+// painted cells' spans the bands of rows that hold painted cells, each as
+// wide as its cells. A screen rectangle is taken anew, as a repaint
+// meanwhile may have moved the view, and widened by the pixel or two that
+// a cell's stretched columns and rows can reach past the rounded corners
+// between zooms. With wrap-around, paint can land anywhere in the picture.
+void show(const std::vector<int> &spans) {
+  Stroke *stroke = Project::stroke;
+  if (Clone::wrap) {
+    view->drawMain(true);
+    return;
+  }
+  const int pad = 4;
+  std::vector<View::Part> parts;
+  auto add = [&](int x1, int y1, int x2, int y2) {
+    stroke->makeBlitRect(x1, y1, x2, y2, view->ox, view->oy, 1, view->zoom);
+    parts.push_back({stroke->blitx - pad, stroke->blity - pad,
+                     stroke->blitw + 2 * pad, stroke->blith + 2 * pad});
+  };
+  if (!spans.empty()) {
+    // Bands of about 32 screen rows, which keeps the copies to the screen
+    // few while each stays close to its cells.
+    const int band = std::max(1, (int)(32 / view->zoom));
+    for (int top = stroke->y1; top <= stroke->y2; top += band) {
+      const int bottom = std::min(top + band - 1, stroke->y2);
+      int l = stroke->x2 + 1, r = stroke->x1 - 1;
+      for (int y = top; y <= bottom; y++) {
+        const size_t i = 2 * (size_t)(y - stroke->y1);
+        l = std::min(l, spans[i]);
+        r = std::max(r, spans[i + 1]);
+      }
+      if (l <= r)
+        add(l, top, r, bottom);
+    }
+  }
+  // The rectangle itself: with spans, only its screen rectangle is kept in
+  // the stroke (for what follows the render) and nothing of it drawn.
+  add(stroke->x1, stroke->y1, stroke->x2, stroke->y2);
+  const View::Part whole = parts.back();
+  if (!spans.empty())
+    parts.pop_back();
+  stroke->blitx = whole.x;
+  stroke->blity = whole.y;
+  stroke->blitw = whole.w;
+  stroke->blith = whole.h;
+  view->drawMainParts(parts);
+}
 } // namespace
 
 namespace Render {
-void begin() {
+bool begin() {
   const int mode = Gui::getPaintMode();
   if (mode < SOLID || mode > CHALK)
-    return;
+    return false;
   const Brush *brush = Project::brush;
   Stroke *stroke = Project::stroke;
   view = Gui::getView();
@@ -105,19 +169,22 @@ void begin() {
        !Clone::refresh(stroke->x1, stroke->y1, stroke->x2, stroke->y2)) ||
       !Undo::push()) {
     Dialog::outOfMemory();
-    return;
+    return false;
   }
   Gui::Busy busy;
   if (view)
     view->busy = true;
+  std::vector<int> spans;
 
   try {
     // A stroke wholly outside the image leaves nothing to paint.
     if (stroke->x1 <= stroke->x2 && stroke->y1 <= stroke->y2) {
-      const RenderModes::Job job{Project::bmp, Project::map, stroke,
-                                 brush->color, brush->trans, edge,
-                                 stroke->x1,   stroke->y1,   stroke->x2,
-                                 stroke->y2,   cancelled};
+      if (view)
+        spans = spansFor(mode, *stroke);
+      RenderModes::Job job{Project::bmp, Project::map, stroke,     brush->color,
+                           brush->trans, edge,         stroke->x1, stroke->y1,
+                           stroke->x2,   stroke->y2,   cancelled};
+      job.spans = spans.empty() ? nullptr : spans.data();
       Gui::startPacing();
       run(mode, job);
     }
@@ -128,9 +195,10 @@ void begin() {
   }
 
   if (view) {
-    view->drawMain(true);
+    show(spans);
     view->busy = false;
   }
+  return true;
 }
 } // namespace Render
 
@@ -138,9 +206,17 @@ namespace RenderModes {
 void solid(const Job &job) {
   for (int y = job.y1; y <= job.y2; y++) {
     const unsigned char *p = job.map->row[y];
+    int first = job.x2 + 1, last = job.x1 - 1;
     for (int x = Coverage::nextCovered(p, job.x1, job.x2); x <= job.x2;
-         x = Coverage::nextCovered(p, x + 1, job.x2))
+         x = Coverage::nextCovered(p, x + 1, job.x2)) {
       job.paint(x, y, job.trans);
+      first = std::min(first, x);
+      last = x;
+    }
+    if (job.spans) {
+      job.spans[2 * (y - job.y1)] = first;
+      job.spans[2 * (y - job.y1) + 1] = last;
+    }
     if (job.cancelled())
       return;
   }

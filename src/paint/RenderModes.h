@@ -19,6 +19,9 @@ struct Job {
   int x1, y1, x2, y2; // already widened and clipped
   // Polled after every row or pass; true stops the mode where it is.
   bool (*cancelled)();
+  // Where Solid keeps the first and last cell it painted in each row y
+  // (at 2 * (y - y1)), already set to an empty span; may be null.
+  int *spans = nullptr;
 
   void paint(int x, int y, int t) const { bmp->setpixel(x, y, color, t); }
 };

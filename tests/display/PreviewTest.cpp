@@ -21,7 +21,9 @@
 #include "canvas/View.h"
 #include "paint/Brush.h"
 #include "paint/Clone.h"
+#include "paint/Render.h"
 #include "paint/Stroke.h"
+#include "paint/Undo.h"
 #include "raster/Bitmap.h"
 #include "raster/Map.h"
 #include "ui/GuiItems.h"
@@ -96,6 +98,17 @@ protected:
     return ::testing::AssertionSuccess();
   }
 
+  // The canvas's own window is made once the main window is mapped, and
+  // neither is drawn before the server has exposed it.
+  static void showWindow() {
+    Gui::show();
+    auto exposed = [](Fl_Window *w) {
+      return w->shown() && !Fl_X::i(w)->wait_for_expose;
+    };
+    while (!exposed(Gui::getWindow()) || !exposed(view->window()))
+      Fl::wait(0.05);
+  }
+
   void pointAt(int x, int y) {
     view->image_x = x;
     view->image_y = y;
@@ -161,14 +174,7 @@ TEST_F(PreviewTest, DragMatchesTheWholePreview) {
 // The brush follows the pointer; the preview it leaves behind is taken away
 // again, and the clone cursor stays where it is, drawn once.
 TEST_F(PreviewTest, HoverMatchesTheWholePreview) {
-  Gui::show();
-  // The canvas's own window is made once the main window is mapped, and
-  // neither is drawn before the server has exposed it.
-  auto exposed = [](Fl_Window *w) {
-    return w->shown() && !Fl_X::i(w)->wait_for_expose;
-  };
-  while (!exposed(Gui::getWindow()) || !exposed(view->window()))
-    Fl::wait(0.05);
+  showWindow();
   const Path path = {{300, 300}, {305, 302}, {330, 300}, {420, 380},
                      {419, 381}, {300, 300}, {250, 500}};
   Project::stroke->type = Stroke::FREE;
@@ -197,4 +203,98 @@ TEST_F(PreviewTest, HoverMatchesTheWholePreview) {
         ASSERT_TRUE(sameView("after a move"));
       }
     }
+}
+
+namespace {
+// The view as the screen shows it.
+std::vector<unsigned> screenOf(View *v) {
+  XSync(fl_display, False);
+  XImage *img = XGetImage(fl_display, fl_xid(v->window()), v->x(), v->y(),
+                          v->w(), v->h(), AllPlanes, ZPixmap);
+  std::vector<unsigned> px;
+  if (!img)
+    return px;
+  for (int y = 0; y < v->h(); y++)
+    for (int x = 0; x < v->w(); x++)
+      px.push_back((unsigned)XGetPixel(img, x, y) & 0xffffff);
+  XDestroyImage(img);
+  return px;
+}
+} // namespace
+
+// A stroke's release renders and shows again only what the stroke changed
+// and what its previews covered: the screen must then show what a whole
+// redraw shows, with the hover footprint left where the press was not, a
+// shape released away from its last update, soft edges, the anti-aliased
+// end and the clone cursor.
+TEST_F(PreviewTest, ReleaseShowsWhatAWholeRedrawShows) {
+  showWindow();
+  struct Case {
+    float zoom;
+    int mode, edge, type;
+    bool aa, clone;
+  };
+  const Case cases[] = {
+      {0.25f, Render::SOLID, 0, Stroke::FREE, false, false},
+      {0.37f, Render::SOLID, 0, Stroke::FREE, false, false},
+      {1.0f, Render::SOLID, 0, Stroke::FREE, false, false},
+      {4.0f, Render::SOLID, 0, Stroke::FREE, false, false},
+      {1.0f, Render::SOLID, 0, Stroke::FREE, true, false},
+      {1.0f, Render::SOLID, 0, Stroke::FREE, false, true},
+      {1.0f, Render::SOLID, 0, Stroke::LINE, false, false},
+      {0.5f, Render::WATERCOLOR, 3, Stroke::FREE, false, false},
+      {1.0f, Render::BLUR, 2, Stroke::OVAL, false, false},
+  };
+  const Path path = {{300, 300}, {340, 330}, {420, 360},
+                     {350, 340}, {300, 420}, {520, 430}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " mode " << c.mode
+                                    << " edge " << c.edge << " type " << c.type
+                                    << " aa " << c.aa << " clone " << c.clone);
+    Gui::setPaintMode(c.mode);
+    Project::brush->edge = c.edge;
+    Project::brush->aa = c.aa;
+    Project::stroke->type = c.type;
+    Gui::Items::clone->var = c.clone;
+    Clone::x = 320;
+    Clone::y = 310;
+    zoomTo(c.zoom);
+    view->drawMain(true);
+    // The brush shown away from where the press comes.
+    pointAt(200, 250);
+    moved();
+    Project::tool->move(view);
+    pointAt(path[0].first, path[0].second);
+    Project::tool->push(view);
+    moved();
+    for (size_t i = 1; i < path.size(); i++) {
+      pointAt(path[i].first, path[i].second);
+      Project::tool->drag(view);
+      moved();
+    }
+    // A shape released short of its last update.
+    if (c.type != Stroke::FREE)
+      pointAt(330, 330);
+    auto picture = [] {
+      const Bitmap *b = Project::bmp;
+      return std::vector<int>(b->data, b->data + (size_t)b->w * b->h);
+    };
+    const std::vector<int> before = picture();
+    Project::tool->release(view);
+    ASSERT_NE(picture(), before);
+    const std::vector<unsigned> shown = screenOf(view);
+    view->drawMain(true);
+    const std::vector<unsigned> whole = screenOf(view);
+    ASSERT_EQ(shown.size(), whole.size());
+    ASSERT_FALSE(shown.empty());
+    size_t first = 0;
+    while (first < shown.size() && shown[first] == whole[first])
+      first++;
+    EXPECT_EQ(first, shown.size())
+        << "first difference at " << first % view->w() << ","
+        << first / view->w();
+    Undo::pop();
+  }
+  Gui::setPaintMode(Render::SOLID);
+  Project::brush->edge = 0;
 }
