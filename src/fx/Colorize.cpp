@@ -60,12 +60,19 @@ void apply() {
   int hp, sp, vp;
   Blend::rgbToHsv(getr(c), getg(c), getb(c), &hp, &sp, &vp);
   Table table(65536);
-  for (int s1 = 0; s1 < 256; s1++) {
-    // The brush colour at the tempered saturation, moved to each luminance.
-    const int s = std::max(s1, 64);
-    int r, g, b;
-    Blend::hsvToRgb(hp, s * sp / (s + sp), vp, &r, &g, &b);
+  for (int s1 = 0, last = -1; s1 < 256; s1++) {
+    // The brush colour at the tempered saturation, moved to each luminance;
+    // at most 78 of the tempered saturations differ, and a row that repeats
+    // the last is copied.
+    const int s = std::max(s1, 64), tempered = s * sp / (s + sp);
     int *entries = &table[s1 << 8], lum[256];
+    if (tempered == last) {
+      std::copy(entries - 256, entries, entries);
+      continue;
+    }
+    last = tempered;
+    int r, g, b;
+    Blend::hsvToRgb(hp, tempered, vp, &r, &g, &b);
     for (int l = 0; l < 256; l++) {
       entries[l] = makeRgba(r, g, b, 255);
       lum[l] = l;
