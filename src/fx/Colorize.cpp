@@ -18,7 +18,8 @@
 // alpha), so it is looked up in a table of all 65536 pairs.
 namespace {
 // table[s << 8 | l]: Blend::colorize at transparency 0 of a pixel of
-// saturation s and luminance l, alpha 0.
+// saturation s and luminance l, alpha 255 (a pixel's own alpha replaces it
+// by a bitwise and).
 typedef std::vector<int> Table;
 
 void baselineRun(const Table &table, int *p, int n) {
@@ -27,7 +28,7 @@ void baselineRun(const Table &table, int *p, int n) {
   ColorRows::hsv(p, n, h, s, v);
   ColorRows::luminance(p, n, lum);
   for (int i = 0; i < n; i++)
-    p[i] = table[s[i] << 8 | lum[i]] | (int)((unsigned)p[i] & 0xff000000u);
+    p[i] = table[s[i] << 8 | lum[i]] & (p[i] | 0xffffff);
 }
 
 #ifdef PELMORA_LANES
@@ -41,13 +42,13 @@ LANES_TARGET void lanesRow(const Table &table, int *p, int n) {
     const V s = saturation(r, g, b);
     const V index =
         _mm256_or_si256(_mm256_slli_epi16(s, 8), luminance(r, g, b));
-    lookup(p + x, table.data(), index);
+    lookup(p + x, table.data(), index, hi);
   }
   for (; x < n; x++) {
     int h, s, v;
     const int c = p[x];
     Blend::rgbToHsv(getr(c), getg(c), getb(c), &h, &s, &v);
-    p[x] = table[s << 8 | getl(c)] | (int)((unsigned)c & 0xff000000u);
+    p[x] = table[s << 8 | getl(c)] & (c | 0xffffff);
   }
 }
 #endif
@@ -59,14 +60,21 @@ void apply() {
   int hp, sp, vp;
   Blend::rgbToHsv(getr(c), getg(c), getb(c), &hp, &sp, &vp);
   Table table(65536);
-  for (int s1 = 0; s1 < 256; s1++) {
-    // The brush colour at the tempered saturation, moved to each luminance.
-    const int s = std::max(s1, 64);
-    int r, g, b;
-    Blend::hsvToRgb(hp, s * sp / (s + sp), vp, &r, &g, &b);
+  for (int s1 = 0, last = -1; s1 < 256; s1++) {
+    // The brush colour at the tempered saturation, moved to each luminance;
+    // at most 78 of the tempered saturations differ, and a row that repeats
+    // the last is copied.
+    const int s = std::max(s1, 64), tempered = s * sp / (s + sp);
     int *entries = &table[s1 << 8], lum[256];
+    if (tempered == last) {
+      std::copy(entries - 256, entries, entries);
+      continue;
+    }
+    last = tempered;
+    int r, g, b;
+    Blend::hsvToRgb(hp, tempered, vp, &r, &g, &b);
     for (int l = 0; l < 256; l++) {
-      entries[l] = makeRgba(r, g, b, 0);
+      entries[l] = makeRgba(r, g, b, 255);
       lum[l] = l;
     }
     ColorRows::keepLum(entries, lum, 256);

@@ -281,16 +281,23 @@ LANES_INLINE void lookupBytes(const Bytes &t, V a, V b, V &ta, V &tb) {
 }
 
 // Replaces red, green and blue of the sixteen pixels at p by table[index] of
-// each, alpha kept; table's entries have alpha 0. One look-up at a time:
-// the processor's gathers are slower than single loads. lane[k] is pixel
-// k's lane (see load).
-LANES_INLINE void lookup(int *p, const int *table, V index) {
+// each, alpha kept; table's entries have alpha 255, so that where all sixteen
+// pixels are opaque (hi, as load gives it, has all alpha bits set) each
+// takes its entry as it stands, one load and one store. One look-up at a
+// time: the processor's gathers are slower than single loads. lane[k] is
+// pixel k's lane (see load).
+LANES_INLINE void lookup(int *p, const int *table, V index, V hi) {
   alignas(32) unsigned short i[16];
   _mm256_store_si256((V *)i, index);
   static const int lane[16] = {0, 1, 2, 3, 8,  9,  10, 11,
                                4, 5, 6, 7, 12, 13, 14, 15};
+  if (_mm256_testc_si256(hi, all(0xff00))) {
+    for (int k = 0; k < 16; k++)
+      p[k] = table[i[lane[k]]];
+    return;
+  }
   for (int k = 0; k < 16; k++)
-    p[k] = table[i[lane[k]]] | (int)((unsigned)p[k] & 0xff000000u);
+    p[k] = table[i[lane[k]]] & (p[k] | 0xffffff);
 }
 
 // One bit a pixel, in pixel order, of the lanes set in m.

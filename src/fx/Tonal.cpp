@@ -152,25 +152,26 @@ void saturationCdf(const Bitmap *bmp, int cdf[256]) {
 }
 
 bool mapChannels(const unsigned char table[3][256]) {
-  // Red and green together by one look-up in a table of every pair (256 KB,
-  // which stays in the second-level cache), blue by another.
-  std::vector<unsigned> red_green(65536);
+  // Two look-ups a pixel in tables of every pair (256 KB each, which stay
+  // in the second-level cache): red and green together, blue with alpha,
+  // which comes back as it was.
+  std::vector<unsigned> red_green(65536), blue_alpha(65536);
   for (int g = 0; g < 256; g++)
     for (int r = 0; r < 256; r++)
       red_green[g << 8 | r] = table[0][r] | (unsigned)table[1][g] << 8;
-  unsigned blue[256];
-  for (int v = 0; v < 256; v++)
-    blue[v] = (unsigned)table[2][v] << 16;
+  for (int a = 0; a < 256; a++)
+    for (int b = 0; b < 256; b++)
+      blue_alpha[a << 8 | b] = (unsigned)table[2][b] << 16 | (unsigned)a << 24;
   Bitmap *bmp = FX::bmp;
-  const unsigned *rg = red_green.data();
-  return FX::rows([bmp, rg, &blue](int y) {
+  const unsigned *rg = red_green.data(), *ba = blue_alpha.data();
+  return FX::rows([bmp, rg, ba](int y) {
     // The row's ends held apart from the bitmap, which the stores could
     // otherwise change for all the compiler knows.
     unsigned *p = (unsigned *)bmp->row[y] + bmp->clip_left;
     const int n = bmp->clip_w;
     for (int x = 0; x < n; x++) {
       const unsigned c = p[x];
-      p[x] = rg[c & 0xffff] | blue[c >> 16 & 255] | (c & 0xff000000u);
+      p[x] = rg[c & 0xffff] | ba[c >> 16];
     }
   });
 }

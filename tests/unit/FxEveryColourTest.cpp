@@ -19,27 +19,30 @@
 
 // The colour effects over every colour at once: a 4096 x 4096 picture holds
 // each of the 2^24 colours once, with alphas that vary along the rows, and
-// every pixel must come out as the plain per-pixel rule has it. The fast rows
-// and the baseline rows are each checked in full.
+// every pixel must come out as the plain per-pixel rule has it (or an opaque
+// one, for the rows that take a shortcut where a run of pixels is opaque).
+// The fast rows and the baseline rows are each checked in full.
 namespace {
 class FxEveryColour : public FxTest {
 protected:
-  static void installEveryColour() {
-    install(4096, 4096, [](int x, int y) {
+  static void installEveryColour(bool opaque = false) {
+    install(4096, 4096, [opaque](int x, int y) {
       return makeRgba(x & 255, y & 255, (x >> 8) | (y >> 8) << 4,
-                      (x * 5 + y * 3) & 255);
+                      opaque ? 255 : (x * 5 + y * 3) & 255);
     });
   }
 
   // Runs the effect on the picture of every colour and compares each pixel
   // with rule(colour before); the comparison runs on every core.
   template <class Run, class Rule>
-  static void check(const char *name, const Run &run, const Rule &rule) {
+  static void check(const char *name, const Run &run, const Rule &rule,
+                    bool opaque = false) {
     for (bool lanes : {true, false}) {
       SCOPED_TRACE(testing::Message()
-                   << name << (lanes ? ", fast rows" : ", baseline rows"));
+                   << name << (lanes ? ", fast rows" : ", baseline rows")
+                   << (opaque ? ", opaque" : ""));
       Lanes::setEnabled(lanes);
-      installEveryColour();
+      installEveryColour(opaque);
       const std::unique_ptr<Bitmap> before = copy();
       FX::target();
       run();
@@ -78,14 +81,16 @@ TEST_F(FxEveryColour, CorrectionMatrix) {
 }
 
 // Paints at the corners of the hue circle and between, saturated and not,
-// dark and bright, and grey.
+// dark and bright, and grey; on translucent and on opaque pixels.
 TEST_F(FxEveryColour, Colorize) {
   for (int paint :
        {makeRgb(230, 120, 20), makeRgb(0, 0, 255), makeRgb(255, 255, 254),
         makeRgb(90, 90, 90), makeRgb(1, 0, 0), makeRgb(12, 200, 199)}) {
     Project::brush->color = paint;
-    check(rgba(paint).c_str(), Colorize::apply,
-          [paint](int c) { return Reference::colorize(c, paint); });
+    for (bool opaque : {false, true})
+      check(
+          rgba(paint).c_str(), Colorize::apply,
+          [paint](int c) { return Reference::colorize(c, paint); }, opaque);
   }
 }
 
