@@ -65,8 +65,9 @@ void apply(bool preserve_lum, bool invert_first) {
 }
 
 void correct(bool normalize, bool invert, bool preserve_lum) {
-  if (normalize)
-    Normalize::apply();
+  // Esc during Normalize ends the whole correction there.
+  if (normalize && !Normalize::apply())
+    return;
   apply(preserve_lum, invert);
 }
 

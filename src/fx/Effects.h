@@ -39,8 +39,9 @@ void init();
 }
 
 namespace Normalize {
-void apply();
-}
+// False when Esc stopped it.
+bool apply();
+} // namespace Normalize
 namespace Invert {
 void apply();
 }

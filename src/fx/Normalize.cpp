@@ -63,7 +63,7 @@ LANES_TARGET void stretchRow(const Stretch &s, int *p, int n) {
 
 namespace Normalize {
 // Stretches each of red, green and blue on its own to the full 0..255.
-void apply() {
+bool apply() {
   Bitmap *bmp = FX::bmp;
   // The extremes over each row's bytes, sixteen at a time: byte k of a
   // block is channel k % 4 (alpha's extremes are found and not used).
@@ -117,14 +117,14 @@ void apply() {
 #ifdef PELMORA_LANES
   Stretch stretch;
   if (Lanes::enabled() && asStretch(table, min, max, stretch)) {
-    Tonal::mapRows([&stretch](int *p, int n) { stretchRow(stretch, p, n); });
-    return;
+    return Tonal::mapRows(
+        [&stretch](int *p, int n) { stretchRow(stretch, p, n); });
   }
 #endif
-  Tonal::mapChannels(table);
+  return Tonal::mapChannels(table);
 }
 } // namespace Normalize
 
 void FX::normalize() {
-  immediate(Normalize::apply);
+  immediate([] { Normalize::apply(); });
 }

@@ -136,6 +136,22 @@ TEST_F(AutoCorrectTest, InvertFirstInOnePass) {
   EXPECT_GE(doneRows(*FX::bmp, before, after), FX::bmp->clip_top + 120);
 }
 
+// Esc during "Normalize First" ends the correction there: the rows above
+// the stop are normalized, the rest as they were, and no curve follows.
+TEST_F(AutoCorrectTest, EscDuringNormalizeEndsTheCorrection) {
+  use(goldenInput(50, 300, 4));
+  const std::vector<int> before = storagePixels(*FX::bmp);
+  Normalize::apply();
+  const std::vector<int> normalized = storagePixels(*FX::bmp);
+  std::copy(before.begin(), before.end(), FX::bmp->data);
+  escapeAt(120);
+  AutoCorrect::correct(true, false, false);
+  Gui::setEscapePoll(nullptr);
+  const int done = doneRows(*FX::bmp, before, normalized);
+  EXPECT_GE(done, FX::bmp->clip_top + 120);
+  EXPECT_LE(done, FX::bmp->clip_bottom);
+}
+
 // Means near 97 leave the picture nearly as it was; with Preserve Luminance
 // every pixel keeps its luminance while the balance of its channels moves.
 TEST_F(RestoreTest, AutoCorrectNeutralAndPreservingLuminance) {
