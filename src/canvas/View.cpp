@@ -216,14 +216,8 @@ void View::render(int sw, int sh, bool present,
     std::vector<Part> merged;
     for (size_t i = 0; i < cut.size(); i += 2) {
       Part m = cut[i];
-      if (i + 1 < cut.size()) {
-        const Part &n = cut[i + 1];
-        const int l = std::min(m.x, n.x), t = std::min(m.y, n.y);
-        m.w = std::max(m.x + m.w, n.x + n.w) - l;
-        m.h = std::max(m.y + m.h, n.y + n.h) - t;
-        m.x = l;
-        m.y = t;
-      }
+      if (i + 1 < cut.size())
+        m.unite(cut[i + 1]);
       merged.push_back(m);
     }
     cut.swap(merged);
@@ -312,17 +306,13 @@ void View::drawMainParts(std::vector<Part> parts) {
 void View::markStale(int rx, int ry, int rw, int rh) {
   if (rw <= 0 || rh <= 0)
     return;
-  if (stale_w > 0 && stale_h > 0) {
-    const int l = std::min(rx, stale_x), t = std::min(ry, stale_y);
-    rw = std::max(rx + rw, stale_x + stale_w) - l;
-    rh = std::max(ry + rh, stale_y + stale_h) - t;
-    rx = l;
-    ry = t;
-  }
-  stale_x = rx;
-  stale_y = ry;
-  stale_w = rw;
-  stale_h = rh;
+  Part p{rx, ry, rw, rh};
+  if (stale_w > 0 && stale_h > 0)
+    p.unite({stale_x, stale_y, stale_w, stale_h});
+  stale_x = p.x;
+  stale_y = p.y;
+  stale_w = p.w;
+  stale_h = p.h;
 }
 
 bool View::canPresent() {

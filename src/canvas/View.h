@@ -4,6 +4,7 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Widget.H>
 
+#include <algorithm>
 #include <vector>
 
 class Bitmap;
@@ -53,6 +54,14 @@ public:
   // A rectangle of the view, x and y its top-left.
   struct Part {
     int x, y, w, h;
+    // Grows to the smallest rectangle holding both.
+    void unite(const Part &o) {
+      const int l = std::min(x, o.x), t = std::min(y, o.y);
+      w = std::max(x + w, o.x + o.w) - l;
+      h = std::max(y + h, o.y + o.h) - t;
+      x = l;
+      y = t;
+    }
   };
   // Renders the parts of the view afresh from the picture, with the stale
   // rectangle below, and copies them to the window, with the clone cursor
