@@ -244,18 +244,23 @@ void Text::push(View *view) {
   // The rectangle around the click, even when the last preview was drawn
   // elsewhere (the view scrolled under a still pointer).
   setRect(x, y);
+  Stroke *stroke = Project::stroke;
+  // Only clone painting reads the snapshot, and every stroke or stamp that
+  // clones takes its own first: without it the stamp would clone the ink it
+  // has just laid down, so it is refused like a stroke.
+  if (Clone::active) {
+    if (!Clone::refresh(stroke->x1, stroke->y1, stroke->x2, stroke->y2)) {
+      Dialog::outOfMemory();
+      return;
+    }
+  } else {
+    Clone::release();
+  }
   if (!Undo::push()) {
     Dialog::outOfMemory();
     return;
   }
-  Stroke *stroke = Project::stroke;
   Clone::move(x, y);
-  // Only clone painting reads the snapshot, and every stroke or stamp that
-  // clones takes its own first.
-  if (Clone::active)
-    Clone::refresh(stroke->x1, stroke->y1, stroke->x2, stroke->y2);
-  else
-    Clone::release();
   if (cut(&a, &b) && c < d) {
     Blend::Scope mode(Project::brush->blend);
     stamp(left, top, a, b, c, d);

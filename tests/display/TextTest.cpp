@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "Allocation.h"
 #include "Program.h"
 #include "app/Project.h"
 #include "canvas/Text.h"
@@ -117,6 +118,16 @@ protected:
     view->image_x = x;
     view->image_y = y;
     Project::tool->push(view);
+  }
+  // Whether the memory message is shown; it is closed again, so that the
+  // next test sees only its own.
+  static bool toldOutOfMemory() {
+    for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
+      if (std::string(w->label()) == "Memory Error") {
+        w->hide();
+        return true;
+      }
+    return false;
   }
   static Cells mapCells() {
     Cells cells;
@@ -330,6 +341,25 @@ TEST_F(TextTest, CloneSnapshotIsTakenBeforeStamping) {
     EXPECT_EQ(bmp->row[100][x], makeRgb((x - 1) & 255, 0, 0)) << x;
 }
 
+// Without memory for the clone snapshot the stamp is refused with the
+// memory message: it would otherwise clone its own fresh ink.
+TEST_F(TextTest, StampWithoutMemoryForItsCloneSnapshotIsRefused) {
+  useFixture(std::vector<std::vector<int>>(20, std::vector<int>(40, grey(0))));
+  Clone::active = true;
+  Clone::moved = true;
+  Clone::x = 99;
+  Clone::y = 100;
+  moveTo(100, 100);
+  // With a level in the history the next one is a difference, which can do
+  // without memory; the snapshot, the stamp's 40 x 20 rectangle, cannot.
+  ASSERT_TRUE(Undo::push());
+  TestAllocation::refuseLarge(1, 40 * 20 * sizeof(int));
+  clickAt(100, 100);
+  TestAllocation::refuseLarge(0, 0);
+  EXPECT_TRUE(changedPixels().empty());
+  EXPECT_TRUE(toldOutOfMemory());
+}
+
 Bitmap *noMemory(const char *, int, int, int, int) {
   renders++;
   throw std::bad_alloc();
@@ -352,10 +382,7 @@ TEST_F(TextTest, RenderingWithoutMemoryIsRefused) {
   EXPECT_EQ(changedPixels(), (Cells{{100, 100}}));
   Undo::pop();
   EXPECT_EQ(Project::bmp->row[100][100], grey(7)) << "an undo step was taken";
-  bool told = false;
-  for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
-    told = told || std::string(w->label()) == "Memory Error";
-  EXPECT_TRUE(told);
+  EXPECT_TRUE(toldOutOfMemory());
 }
 
 // A line far wider than the bitmap is drawn only where it can land on it:

@@ -3,12 +3,17 @@
 
 #include <cstddef>
 
-// The test program replaces the global allocation functions (FileTest.cpp).
+// The test programs replace the global allocation functions (Allocation.cpp).
 // refuseLarge(n, bytes) makes the n-th request from now of at least `bytes`
 // throw std::bad_alloc, as if memory had run out just there; n = 0 refuses
 // nothing.
 namespace TestAllocation {
 void refuseLarge(int n, size_t bytes);
+// watch(true) starts noting every request afresh, watch(false) stops;
+// largest() and total() are the largest request and the sum noted.
+void watch(bool on);
+size_t largest();
+size_t total();
 } // namespace TestAllocation
 
 #endif

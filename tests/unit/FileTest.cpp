@@ -28,88 +28,6 @@
 #include "raster/Bitmap.h"
 #include "raster/Map.h"
 
-// The largest single allocation and the sum of all made while `watching`
-// is set, so that the hostile-file tests can show that nothing large, or
-// nothing beyond the picture, was requested.
-namespace {
-std::atomic<bool> watching{false};
-std::atomic<size_t> largest{0};
-std::atomic<size_t> total{0};
-
-void note(size_t size) {
-  if (!watching)
-    return;
-  if (size > largest)
-    largest = size;
-  total += size;
-}
-
-// The countdown of TestAllocation::refuseLarge.
-std::atomic<int> refuse_countdown{0};
-std::atomic<size_t> refuse_from{0};
-
-void refuseIfDue(size_t size) {
-  if (refuse_countdown > 0 && size >= refuse_from && --refuse_countdown == 0)
-    throw std::bad_alloc();
-}
-
-void *allocate(size_t size) {
-  note(size);
-  refuseIfDue(size);
-  if (void *p = std::malloc(size ? size : 1))
-    return p;
-  throw std::bad_alloc();
-}
-} // namespace
-
-void *operator new(size_t size) {
-  return allocate(size);
-}
-void *operator new[](size_t size) {
-  return allocate(size);
-}
-void TestAllocation::refuseLarge(int n, size_t bytes) {
-  refuse_from = bytes;
-  refuse_countdown = n;
-}
-
-void *operator new(size_t size, std::align_val_t align) {
-  note(size);
-  refuseIfDue(size);
-  if (void *p = std::aligned_alloc((size_t)align, size))
-    return p;
-  throw std::bad_alloc();
-}
-void *operator new[](size_t size, std::align_val_t align) {
-  return operator new(size, align);
-}
-// Every form of delete that can meet memory from the aligned new above, so
-// that none falls through to the library's (or the sanitizer's) own.
-void operator delete(void *p, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete(void *p, size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void *p, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void *p, size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete(void *p) noexcept {
-  std::free(p);
-}
-void operator delete[](void *p) noexcept {
-  std::free(p);
-}
-void operator delete(void *p, size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void *p, size_t) noexcept {
-  std::free(p);
-}
-
 namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
@@ -881,12 +799,11 @@ TEST(FileHostile, ImpossibleSizesAreRefusedWithoutLargeAllocations) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.file("hostile");
     writeFile(path, c.bytes);
-    largest = 0;
-    watching = true;
+    TestAllocation::watch(true);
     Bitmap *bmp = c.reader(path.c_str(), 64);
-    watching = false;
+    TestAllocation::watch(false);
     EXPECT_EQ(bmp, nullptr);
-    EXPECT_LT(largest, (size_t)1 << 20);
+    EXPECT_LT(TestAllocation::largest(), (size_t)1 << 20);
     delete bmp;
   }
 }
@@ -899,16 +816,15 @@ std::string corpusFile(const char *name) {
 // picture beside the bitmap (1.9 GB for a 32 KB file of 16384 x 16384).
 TEST(FileHostile, InterlacedPngDecodesStraightIntoTheBitmap) {
   const std::string path = corpusFile("png/hostile_interlaced_1024.png");
-  total = 0;
-  watching = true;
+  TestAllocation::watch(true);
   Bitmap *bmp = File::loadPng(path.c_str(), 64);
-  watching = false;
+  TestAllocation::watch(false);
   ASSERT_TRUE(framed(bmp, 1024, 1024, 64));
   const size_t storage =
       (size_t)bmp->w * bmp->h * sizeof(int) + (size_t)bmp->h * sizeof(int *);
   // Large pixel blocks are rounded up to whole 2 MB pages; a second buffer
   // would add 3 MB.
-  EXPECT_LT(total, storage + ((size_t)2 << 20));
+  EXPECT_LT(TestAllocation::total(), storage + ((size_t)2 << 20));
   for (int y = bmp->clip_top; y <= bmp->clip_bottom; y++)
     for (int x = bmp->clip_left; x <= bmp->clip_right; x++)
       ASSERT_EQ(bmp->row[y][x], (int)0xff000000) << x << ", " << y;

@@ -1,0 +1,102 @@
+#include "Allocation.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// The test programs replace the global allocation functions, so that tests
+// can watch what is requested and refuse a request as if memory had run out.
+namespace {
+// The largest single allocation and the sum of all made while watching, so
+// that the hostile-file tests can show that nothing large, or nothing beyond
+// the picture, was requested.
+std::atomic<bool> watching{false};
+std::atomic<size_t> largest_request{0};
+std::atomic<size_t> requested{0};
+
+void note(size_t size) {
+  if (!watching)
+    return;
+  if (size > largest_request)
+    largest_request = size;
+  requested += size;
+}
+
+// The countdown of TestAllocation::refuseLarge.
+std::atomic<int> refuse_countdown{0};
+std::atomic<size_t> refuse_from{0};
+
+void refuseIfDue(size_t size) {
+  if (refuse_countdown > 0 && size >= refuse_from && --refuse_countdown == 0)
+    throw std::bad_alloc();
+}
+
+void *allocate(size_t size) {
+  note(size);
+  refuseIfDue(size);
+  if (void *p = std::malloc(size ? size : 1))
+    return p;
+  throw std::bad_alloc();
+}
+} // namespace
+
+void *operator new(size_t size) {
+  return allocate(size);
+}
+void *operator new[](size_t size) {
+  return allocate(size);
+}
+void TestAllocation::refuseLarge(int n, size_t bytes) {
+  refuse_from = bytes;
+  refuse_countdown = n;
+}
+void TestAllocation::watch(bool on) {
+  if (on) {
+    largest_request = 0;
+    requested = 0;
+  }
+  watching = on;
+}
+size_t TestAllocation::largest() {
+  return largest_request;
+}
+size_t TestAllocation::total() {
+  return requested;
+}
+
+void *operator new(size_t size, std::align_val_t align) {
+  note(size);
+  refuseIfDue(size);
+  if (void *p = std::aligned_alloc((size_t)align, size))
+    return p;
+  throw std::bad_alloc();
+}
+void *operator new[](size_t size, std::align_val_t align) {
+  return operator new(size, align);
+}
+// Every form of delete that can meet memory from the aligned new above, so
+// that none falls through to the library's (or the sanitizer's) own.
+void operator delete(void *p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete(void *p, size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void *p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void *p, size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete(void *p) noexcept {
+  std::free(p);
+}
+void operator delete[](void *p) noexcept {
+  std::free(p);
+}
+void operator delete(void *p, size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void *p, size_t) noexcept {
+  std::free(p);
+}
