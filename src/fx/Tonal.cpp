@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "fx/Lanes.h"
 #include "raster/Pixel.h"
 
@@ -44,38 +48,40 @@ void countPairs(const Bitmap *bmp, int hist[3][256]) {
   // green of a pixel as one pair, and the blues of two neighbouring pixels
   // as another, one and a half increments a pixel instead of three. The
   // tables of pairs (256 KB each) stay in the second-level cache; the
-  // channels' counts are their sums along rows and columns.
-  struct Counts {
-    std::vector<int> red_green, blues;
-    int lone_blue[256];
-  };
-  const Counts init{std::vector<int>(65536), std::vector<int>(65536), {}};
-  const std::vector<Counts> parts =
-      gather(bmp, init, [](Counts &c, const int *row, int w) {
-        const unsigned *p = (const unsigned *)row;
-        int *rg = c.red_green.data(), *bb = c.blues.data();
-        int x = 0;
-        for (; x + 1 < w; x += 2) {
-          const unsigned a = p[x], b = p[x + 1];
-          rg[a & 0xffff]++;
-          rg[b & 0xffff]++;
-          bb[(a >> 16 & 255) | (b >> 8 & 0xff00)]++;
-        }
-        if (x < w) {
-          rg[p[x] & 0xffff]++;
-          c.lone_blue[p[x] >> 16 & 255]++;
-        }
-      });
+  // channels' counts are their sums along rows and columns. Each worker's
+  // tables (and the blues of the pixels left without a partner) lie in one
+  // block of a single allocation, made and cleared before any row is read.
+  const size_t RED_GREEN = 0, BLUES = 65536, LONE_BLUE = 2 * 65536,
+               BLOCK = 2 * 65536 + 256;
+  std::vector<int> counts((size_t)Parallel::threads() * BLOCK);
+  Parallel::rows(bmp->clip_top, bmp->clip_bottom, [&](int y) {
+    int *block = counts.data() + (size_t)Parallel::worker() * BLOCK;
+    int *rg = block + RED_GREEN, *bb = block + BLUES;
+    const unsigned *p = (const unsigned *)bmp->row[y] + bmp->clip_left;
+    const int w = bmp->clip_w;
+    int x = 0;
+    for (; x + 1 < w; x += 2) {
+      const unsigned a = p[x], b = p[x + 1];
+      rg[a & 0xffff]++;
+      rg[b & 0xffff]++;
+      bb[(a >> 16 & 255) | (b >> 8 & 0xff00)]++;
+    }
+    if (x < w) {
+      rg[p[x] & 0xffff]++;
+      block[LONE_BLUE + (p[x] >> 16 & 255)]++;
+    }
+  });
   std::memset(hist, 0, sizeof(int) * 3 * 256);
-  for (const Counts &c : parts) {
+  for (size_t at = 0; at < counts.size(); at += BLOCK) {
+    const int *rg = &counts[at + RED_GREEN], *bb = &counts[at + BLUES];
     for (int i = 0; i < 65536; i++) {
-      hist[0][i & 255] += c.red_green[i];
-      hist[1][i >> 8] += c.red_green[i];
-      hist[2][i & 255] += c.blues[i];
-      hist[2][i >> 8] += c.blues[i];
+      hist[0][i & 255] += rg[i];
+      hist[1][i >> 8] += rg[i];
+      hist[2][i & 255] += bb[i];
+      hist[2][i >> 8] += bb[i];
     }
     for (int v = 0; v < 256; v++)
-      hist[2][v] += c.lone_blue[v];
+      hist[2][v] += counts[at + LONE_BLUE + v];
   }
 }
 
@@ -169,10 +175,24 @@ bool mapChannels(const unsigned char table[3][256]) {
     // otherwise change for all the compiler knows.
     unsigned *p = (unsigned *)bmp->row[y] + bmp->clip_left;
     const int n = bmp->clip_w;
-    for (int x = 0; x < n; x++) {
-      const unsigned c = p[x];
-      p[x] = rg[c & 0xffff] | ba[c >> 16];
+    auto mapped = [rg, ba](unsigned c) { return rg[c & 0xffff] | ba[c >> 16]; };
+    int x = 0;
+#if defined(__SSE2__)
+    // The loop is bound by its loads and stores: four pixels gathered into
+    // one store take a quarter of them, and the pixels' loads all issue
+    // before it.
+    for (; x + 4 <= n; x += 4) {
+      const __m128i a = _mm_cvtsi32_si128((int)mapped(p[x]));
+      const __m128i b = _mm_cvtsi32_si128((int)mapped(p[x + 1]));
+      const __m128i c = _mm_cvtsi32_si128((int)mapped(p[x + 2]));
+      const __m128i d = _mm_cvtsi32_si128((int)mapped(p[x + 3]));
+      _mm_storeu_si128((__m128i *)(p + x),
+                       _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b),
+                                          _mm_unpacklo_epi32(c, d)));
     }
+#endif
+    for (; x < n; x++)
+      p[x] = mapped(p[x]);
   });
 }
 

@@ -259,6 +259,38 @@ TEST_F(FxTonal, ChannelHistogramCountsEveryPixelOnce) {
   Parallel::setThreads(0);
 }
 
+// The map through the tables takes four pixels a store and the rest one by
+// one: widths 1 to 9 put every remainder at the row's end, and the picture's
+// border ends its rows beside the clip rectangle's, which must stay as they
+// were.
+TEST_F(FxTonal, MapChannelsOfEveryRemainder) {
+  unsigned char table[3][256];
+  for (int c = 0; c < 3; c++)
+    for (int v = 0; v < 256; v++)
+      table[c][v] = (unsigned char)(v * (31 + 2 * c) + 7 * c);
+  for (int w = 1; w <= 9; w++) {
+    auto pixel = [w](int x, int y) {
+      return makeRgba(x * 37 + y, x * 11 + y * 5 + w, 255 - x - y, x * 29);
+    };
+    install(w, 3, pixel);
+    Bitmap *b = Project::bmp;
+    const int left = b->row[b->clip_top][b->clip_left - 1];
+    const int right = b->row[b->clip_top][b->clip_right + 1];
+    FX::bmp = b;
+    ASSERT_TRUE(Tonal::mapChannels(table));
+    for (int y = 0; y < 3; y++)
+      for (int x = 0; x < w; x++) {
+        const int c = pixel(x, y);
+        ASSERT_EQ(rgba(at(x, y)),
+                  rgba(makeRgba(table[0][getr(c)], table[1][getg(c)],
+                                table[2][getb(c)], geta(c))))
+            << "width " << w << " at " << x << ", " << y;
+      }
+    EXPECT_EQ(b->row[b->clip_top][b->clip_left - 1], left) << w;
+    EXPECT_EQ(b->row[b->clip_top][b->clip_right + 1], right) << w;
+  }
+}
+
 // Every extent of a channel, from constant to full, at several offsets: the
 // stretch must be the double-precision table's, on the fast rows (which
 // take whole-number arithmetic where it agrees with the table) and on the
