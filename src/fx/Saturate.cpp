@@ -46,6 +46,36 @@ void baselineRun(const int *raised, int *p, int n) {
 }
 
 #ifdef PELMORA_LANES
+// The colour at the raised saturation keeps the pixel's value and the order
+// of its channels: Blend::hsvToRgb gives the largest channel the value v,
+// the smallest v (255 - s') / 255 and the middle one
+// v ((65025 - s' o) / 255) / 255. The hue's sector is fixed by which channel
+// is the largest and the sign of diff, the difference rgbToHsv divides by
+// the channels' spread delta: with f = 255 |diff| / delta, the offset o is
+// 255 - f where diff >= 0 (an even sector, whose offset is 255 less the
+// hue's fraction f) and 256 - f where diff < 0 (an odd one: the hue is the
+// sector's end less f, truncated toward zero, and its fraction is the
+// offset). So the hue itself is never needed.
+LANES_INLINE void raisedColour(Lanes::V v, Lanes::V red, Lanes::V green,
+                               Lanes::V odd, Lanes::V f, Lanes::V s2,
+                               Lanes::V &kr, Lanes::V &kg, Lanes::V &kb) {
+  using namespace Lanes;
+  const V o = _mm256_sub_epi16(_mm256_sub_epi16(all(255), f), odd);
+  const V least = div255(mul(v, _mm256_sub_epi16(all(255), s2)));
+  const V middle =
+      div255(mul(v, div255(_mm256_sub_epi16(all(65025), mul(s2, o)))));
+  // Exactly one of red, green and blue is set: the first largest channel.
+  const V blue = _mm256_xor_si256(_mm256_or_si256(red, green), all(-1));
+  // The middle channel follows the largest one in the order red, green,
+  // blue, red where diff >= 0, and precedes it where diff < 0.
+  kr = _mm256_blendv_epi8(
+      _mm256_blendv_epi8(least, middle, _mm256_xor_si256(odd, blue)), v, red);
+  kg = _mm256_blendv_epi8(
+      _mm256_blendv_epi8(least, middle, _mm256_xor_si256(odd, red)), v, green);
+  kb = _mm256_blendv_epi8(
+      _mm256_blendv_epi8(least, middle, _mm256_xor_si256(odd, green)), v, blue);
+}
+
 // In stages over up to 256 pixels, so that the long chain of one block's
 // division, look-up and mixing overlaps with the next blocks'.
 LANES_TARGET void lanesRow(const int *raised, const unsigned char *raised8,
@@ -55,8 +85,8 @@ LANES_TARGET void lanesRow(const int *raised, const unsigned char *raised8,
   Bytes table;
   loadBytes(raised8, table);
   enum { BLOCKS = 16 };
-  V h[BLOCKS], s[BLOCKS], v[BLOCKS], lo[BLOCKS], hi[BLOCKS], l[BLOCKS];
-  V s2[BLOCKS];
+  V f[BLOCKS], s[BLOCKS], v[BLOCKS], lo[BLOCKS], hi[BLOCKS], l[BLOCKS];
+  V red[BLOCKS], green[BLOCKS], odd[BLOCKS], s2[BLOCKS];
   int x = 0;
   while (x + 16 <= n) {
     const int m = std::min((int)BLOCKS, (n - x) / 16);
@@ -65,7 +95,17 @@ LANES_TARGET void lanesRow(const int *raised, const unsigned char *raised8,
       load(p + x + 16 * i, lo[i], hi[i]);
       channels(lo[i], hi[i], r, g, b);
       l[i] = luminance(r, g, b);
-      hsv(r, g, b, h[i], s[i], v[i]);
+      v[i] = _mm256_max_epu16(_mm256_max_epu16(r, g), b);
+      const V min = _mm256_min_epu16(_mm256_min_epu16(r, g), b);
+      red[i] = _mm256_cmpeq_epi16(r, v[i]);
+      green[i] = _mm256_andnot_si256(red[i], _mm256_cmpeq_epi16(g, v[i]));
+      const V diff = _mm256_blendv_epi8(
+          _mm256_blendv_epi8(_mm256_sub_epi16(r, g), _mm256_sub_epi16(b, r),
+                             green[i]),
+          _mm256_sub_epi16(g, b), red[i]);
+      odd[i] = _mm256_cmpgt_epi16(_mm256_setzero_si256(), diff);
+      quotients(v[i], _mm256_sub_epi16(v[i], min), _mm256_abs_epi16(diff), s[i],
+                f[i]);
     }
     // An odd last block is paired with itself.
     for (int i = 0; i < m; i += 2) {
@@ -75,7 +115,7 @@ LANES_TARGET void lanesRow(const int *raised, const unsigned char *raised8,
     for (int i = 0; i < m; i++, x += 16) {
       V r, g, b, kr, kg, kb;
       channels(lo[i], hi[i], r, g, b);
-      rgb(h[i], s2[i], v[i], kr, kg, kb);
+      raisedColour(v[i], red[i], green[i], odd[i], f[i], s2[i], kr, kg, kb);
       const V grey = _mm256_cmpeq_epi16(s[i], _mm256_setzero_si256());
       const V bad = _mm256_andnot_si256(grey, keepLum(kr, kg, kb, l[i]));
       // Alpha mixes into itself; grey takes transparency 255, which keeps
