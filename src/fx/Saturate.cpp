@@ -113,10 +113,13 @@ LANES_TARGET void lanesRow(const int *raised, const unsigned char *raised8,
       lookupBytes(table, s[i], s[j], s2[i], s2[j]);
     }
     for (int i = 0; i < m; i++, x += 16) {
+      const V grey = _mm256_cmpeq_epi16(s[i], _mm256_setzero_si256());
+      // Sixteen greys stay as they are.
+      if (_mm256_testc_si256(grey, all(-1)))
+        continue;
       V r, g, b, kr, kg, kb;
       channels(lo[i], hi[i], r, g, b);
       raisedColour(v[i], red[i], green[i], odd[i], f[i], s2[i], kr, kg, kb);
-      const V grey = _mm256_cmpeq_epi16(s[i], _mm256_setzero_si256());
       const V bad = _mm256_andnot_si256(grey, keepLum(kr, kg, kb, l[i]));
       // Alpha mixes into itself; grey takes transparency 255, which keeps
       // the pixel as it is.
