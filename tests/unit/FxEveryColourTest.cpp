@@ -14,7 +14,6 @@
 #include "fx/Tonal.h"
 #include "paint/Brush.h"
 #include "raster/Bitmap.h"
-#include "raster/Blend.h"
 #include "raster/Parallel.h"
 #include "raster/Pixel.h"
 
@@ -115,23 +114,14 @@ TEST_F(FxEveryColour, RotateHue) {
 // s / 255 of the pixels); above rows of grey every saturation from 1 to
 // 235 is raised (to 127 or more), above a pale rose (saturation 38) those
 // from 38 to 235, above an orange (140) those from 140 to 235.
-// The counts are taken here pixel by pixel.
+// The counts are the plain ones, pixel by pixel.
 TEST_F(FxEveryColour, Saturate) {
   for (int below : {0, makeRgb(128, 128, 128), makeRgb(200, 180, 170),
                     makeRgba(200, 150, 90, 40)}) {
     installEveryColour(false, below);
-    const Bitmap *b = Project::bmp;
-    int cdf[256] = {};
-    for (int y = b->clip_top; y <= b->clip_bottom; y++)
-      for (int x = b->clip_left; x <= b->clip_right; x++) {
-        const int c = b->row[y][x];
-        int h, s, v;
-        Blend::rgbToHsv(getr(c), getg(c), getb(c), &h, &s, &v);
-        cdf[s]++;
-      }
-    for (int s = 1; s < 256; s++)
-      cdf[s] += cdf[s - 1];
-    const double factor = Tonal::cdfFactor(b);
+    int cdf[256];
+    Reference::saturationCdf(*Project::bmp, cdf);
+    const double factor = Tonal::cdfFactor(Project::bmp);
     check(("saturate above " + rgba(below)).c_str(), Saturate::apply,
           [&](int c) { return Reference::saturate(c, cdf, factor); }, false,
           below);

@@ -270,16 +270,8 @@ TEST_F(FxTonal, SaturationCountsEveryPixelOnce) {
                       (x * x / 7 + y) & 255, x & 255);
     });
     const Bitmap *b = Project::bmp;
-    int want[256] = {};
-    for (int y = b->clip_top; y <= b->clip_bottom; y++)
-      for (int x = b->clip_left; x <= b->clip_right; x++) {
-        const int c = b->row[y][x];
-        int h, s, v;
-        Blend::rgbToHsv(getr(c), getg(c), getb(c), &h, &s, &v);
-        want[s]++;
-      }
-    for (int v = 1; v < 256; v++)
-      want[v] += want[v - 1];
+    int want[256];
+    Reference::saturationCdf(*b, want);
     for (bool lanes : {true, false})
       for (int threads : {1, 3, 0}) {
         Lanes::setEnabled(lanes);
