@@ -46,6 +46,77 @@ void baselineRun(const int *raised, int *p, int n) {
 }
 
 #ifdef PELMORA_LANES
+// The colour at the raised saturation keeps the pixel's value and the order
+// of its channels: Blend::hsvToRgb gives the largest channel the value v,
+// the smallest v (255 - s') / 255 and the middle one
+// v ((65025 - s' o) / 255) / 255. The hue's sector is fixed by which channel
+// is the largest and the sign of diff, the difference rgbToHsv divides by
+// the channels' spread delta: with f = 255 |diff| / delta, the offset o is
+// 255 - f where diff >= 0 (an even sector, whose offset is 255 less the
+// hue's fraction f) and 256 - f where diff < 0 (an odd one: the hue is the
+// sector's end less f, truncated toward zero, and its fraction is the
+// offset). So the hue itself is never needed.
+LANES_INLINE void raisedColour(Lanes::V v, Lanes::V red, Lanes::V green,
+                               Lanes::V odd, Lanes::V f, Lanes::V s2,
+                               Lanes::V &kr, Lanes::V &kg, Lanes::V &kb) {
+  using namespace Lanes;
+  const V o = _mm256_sub_epi16(_mm256_sub_epi16(all(255), f), odd);
+  const V least = div255(mul(v, _mm256_sub_epi16(all(255), s2)));
+  const V middle =
+      div255(mul(v, div255(_mm256_sub_epi16(all(65025), mul(s2, o)))));
+  // Exactly one of red, green and blue is set: the first largest channel.
+  const V blue = _mm256_xor_si256(_mm256_or_si256(red, green), all(-1));
+  // The middle channel follows the largest one in the order red, green,
+  // blue, red where diff >= 0, and precedes it where diff < 0.
+  kr = _mm256_blendv_epi8(
+      _mm256_blendv_epi8(least, middle, _mm256_xor_si256(odd, blue)), v, red);
+  kg = _mm256_blendv_epi8(
+      _mm256_blendv_epi8(least, middle, _mm256_xor_si256(odd, red)), v, green);
+  kb = _mm256_blendv_epi8(
+      _mm256_blendv_epi8(least, middle, _mm256_xor_si256(odd, green)), v, blue);
+}
+
+// Lanes::keepLum for colours that never lie above the target luminance l,
+// so that the walk only goes up: K's channels never pass 0, and with no
+// way down to choose, each channel takes its steps as they are (all 0 where
+// the colour is at l already). The colour at the pixel's own saturation is
+// never brighter than the pixel (checked over every colour by the tests,
+// where the picture of every colour alone keeps each saturation), and a
+// raised saturation only lowers its channels.
+LANES_INLINE Lanes::V raiseLum(Lanes::V &r, Lanes::V &g, Lanes::V &b,
+                               Lanes::V l) {
+  using namespace Lanes;
+  const V sum = _mm256_add_epi16(
+      _mm256_add_epi16(mul(r, all(76)), mul(g, all(150))), mul(b, all(29)));
+  const V d =
+      _mm256_subs_epu16(_mm256_sub_epi16(_mm256_slli_epi16(l, 8), l), sum);
+  const V k = div255(_mm256_subs_epu16(d, all(1)));
+  const V rest =
+      _mm256_add_epi16(_mm256_sub_epi16(d, _mm256_slli_epi16(k, 8)), k);
+  g = _mm256_add_epi16(
+      g, _mm256_sub_epi16(k, _mm256_cmpgt_epi16(rest, _mm256_setzero_si256())));
+  r = _mm256_add_epi16(r,
+                       _mm256_sub_epi16(k, _mm256_cmpgt_epi16(rest, all(150))));
+  b = _mm256_add_epi16(b,
+                       _mm256_sub_epi16(k, _mm256_cmpgt_epi16(rest, all(226))));
+  return _mm256_srli_epi16(_mm256_or_si256(_mm256_or_si256(r, g), b), 8);
+}
+
+// raised8[x] of the 32 bytes of x, from the rows of t: where x lies in row
+// k, x - 16 k is its column, below 16, which adding 0x70 leaves clear of
+// the top bit; in the other rows the sum sets it and the shuffle gives 0.
+// Stepping x down by 16 needs one constant where Lanes::lookupBytes needs
+// one a row (about a twentieth faster here).
+LANES_INLINE Lanes::V lookupRows(const Lanes::Bytes &t, Lanes::V x) {
+  using namespace Lanes;
+  const V step = _mm256_set1_epi8(16), clear = _mm256_set1_epi8(0x70);
+  V out = _mm256_setzero_si256();
+  for (int k = 0; k < 16; k++, x = _mm256_sub_epi8(x, step))
+    out = _mm256_or_si256(
+        out, _mm256_shuffle_epi8(t.row[k], _mm256_adds_epu8(x, clear)));
+  return out;
+}
+
 // In stages over up to 256 pixels, so that the long chain of one block's
 // division, look-up and mixing overlaps with the next blocks'.
 LANES_TARGET void lanesRow(const int *raised, const unsigned char *raised8,
@@ -55,8 +126,8 @@ LANES_TARGET void lanesRow(const int *raised, const unsigned char *raised8,
   Bytes table;
   loadBytes(raised8, table);
   enum { BLOCKS = 16 };
-  V h[BLOCKS], s[BLOCKS], v[BLOCKS], lo[BLOCKS], hi[BLOCKS], l[BLOCKS];
-  V s2[BLOCKS];
+  V f[BLOCKS], s[BLOCKS], v[BLOCKS], lo[BLOCKS], hi[BLOCKS], l[BLOCKS];
+  V red[BLOCKS], green[BLOCKS], odd[BLOCKS], s2[BLOCKS];
   int x = 0;
   while (x + 16 <= n) {
     const int m = std::min((int)BLOCKS, (n - x) / 16);
@@ -65,19 +136,34 @@ LANES_TARGET void lanesRow(const int *raised, const unsigned char *raised8,
       load(p + x + 16 * i, lo[i], hi[i]);
       channels(lo[i], hi[i], r, g, b);
       l[i] = luminance(r, g, b);
-      hsv(r, g, b, h[i], s[i], v[i]);
+      v[i] = _mm256_max_epu16(_mm256_max_epu16(r, g), b);
+      const V min = _mm256_min_epu16(_mm256_min_epu16(r, g), b);
+      red[i] = _mm256_cmpeq_epi16(r, v[i]);
+      green[i] = _mm256_andnot_si256(red[i], _mm256_cmpeq_epi16(g, v[i]));
+      const V diff = _mm256_blendv_epi8(
+          _mm256_blendv_epi8(_mm256_sub_epi16(r, g), _mm256_sub_epi16(b, r),
+                             green[i]),
+          _mm256_sub_epi16(g, b), red[i]);
+      odd[i] = _mm256_cmpgt_epi16(_mm256_setzero_si256(), diff);
+      quotients(v[i], _mm256_sub_epi16(v[i], min), _mm256_abs_epi16(diff), s[i],
+                f[i]);
     }
     // An odd last block is paired with itself.
     for (int i = 0; i < m; i += 2) {
       const int j = std::min(i + 1, m - 1);
-      lookupBytes(table, s[i], s[j], s2[i], s2[j]);
+      const V both = lookupRows(table, _mm256_packus_epi16(s[i], s[j]));
+      s2[i] = _mm256_unpacklo_epi8(both, _mm256_setzero_si256());
+      s2[j] = _mm256_unpackhi_epi8(both, _mm256_setzero_si256());
     }
     for (int i = 0; i < m; i++, x += 16) {
+      const V grey = _mm256_cmpeq_epi16(s[i], _mm256_setzero_si256());
+      // Sixteen greys stay as they are.
+      if (_mm256_testc_si256(grey, all(-1)))
+        continue;
       V r, g, b, kr, kg, kb;
       channels(lo[i], hi[i], r, g, b);
-      rgb(h[i], s2[i], v[i], kr, kg, kb);
-      const V grey = _mm256_cmpeq_epi16(s[i], _mm256_setzero_si256());
-      const V bad = _mm256_andnot_si256(grey, keepLum(kr, kg, kb, l[i]));
+      raisedColour(v[i], red[i], green[i], odd[i], f[i], s2[i], kr, kg, kb);
+      const V bad = _mm256_andnot_si256(grey, raiseLum(kr, kg, kb, l[i]));
       // Alpha mixes into itself; grey takes transparency 255, which keeps
       // the pixel as it is.
       const V t = _mm256_or_si256(_mm256_sub_epi16(all(255), s2[i]),

@@ -25,8 +25,12 @@
 namespace {
 class FxEveryColour : public FxTest {
 protected:
-  static void installEveryColour(bool opaque = false) {
-    install(4096, 4096, [opaque](int x, int y) {
+  // With below not 0, 4096 more rows of that one colour under every colour:
+  // they move the counts of an effect's statistics.
+  static void installEveryColour(bool opaque = false, int below = 0) {
+    install(4096, below ? 8192 : 4096, [opaque, below](int x, int y) {
+      if (y >= 4096)
+        return below;
       return makeRgba(x & 255, y & 255, (x >> 8) | (y >> 8) << 4,
                       opaque ? 255 : (x * 5 + y * 3) & 255);
     });
@@ -36,13 +40,13 @@ protected:
   // with rule(colour before); the comparison runs on every core.
   template <class Run, class Rule>
   static void check(const char *name, const Run &run, const Rule &rule,
-                    bool opaque = false) {
+                    bool opaque = false, int below = 0) {
     for (bool lanes : {true, false}) {
       SCOPED_TRACE(testing::Message()
                    << name << (lanes ? ", fast rows" : ", baseline rows")
                    << (opaque ? ", opaque" : ""));
       Lanes::setEnabled(lanes);
-      installEveryColour(opaque);
+      installEveryColour(opaque, below);
       const std::unique_ptr<Bitmap> before = copy();
       FX::target();
       run();
@@ -105,11 +109,21 @@ TEST_F(FxEveryColour, RotateHue) {
           [&c](int p) { return Reference::rotateHue(p, c.angle, c.preserve); });
 }
 
+// Saturate's raised saturations follow the counts. Alone, the picture of
+// every colour keeps each saturation (the count up to s never passes
+// s / 255 of the pixels); above rows of grey every saturation from 1 to
+// 235 is raised (to 127 or more), above a pale rose (saturation 38) those
+// from 38 to 235, above an orange (140) those from 140 to 235.
+// The counts are the plain ones, pixel by pixel.
 TEST_F(FxEveryColour, Saturate) {
-  installEveryColour();
-  int cdf[256];
-  Tonal::saturationCdf(Project::bmp, cdf);
-  const double factor = Tonal::cdfFactor(Project::bmp);
-  check("saturate", Saturate::apply,
-        [&](int c) { return Reference::saturate(c, cdf, factor); });
+  for (int below : {0, makeRgb(128, 128, 128), makeRgb(200, 180, 170),
+                    makeRgba(200, 150, 90, 40)}) {
+    installEveryColour(false, below);
+    int cdf[256];
+    Reference::saturationCdf(*Project::bmp, cdf);
+    const double factor = Tonal::cdfFactor(Project::bmp);
+    check(("saturate above " + rgba(below)).c_str(), Saturate::apply,
+          [&](int c) { return Reference::saturate(c, cdf, factor); }, false,
+          below);
+  }
 }

@@ -164,6 +164,21 @@ inline int colorize(int c, int paint) {
 }
 
 // cdf and factor as Saturate builds them over the whole picture.
+// cdf[s]: how many pixels of b's clip rectangle have a saturation of at
+// most s, counted one pixel at a time.
+inline void saturationCdf(const Bitmap &b, int cdf[256]) {
+  std::fill(cdf, cdf + 256, 0);
+  for (int y = b.clip_top; y <= b.clip_bottom; y++)
+    for (int x = b.clip_left; x <= b.clip_right; x++) {
+      const int c = b.row[y][x];
+      int h, s, v;
+      Blend::rgbToHsv(getr(c), getg(c), getb(c), &h, &s, &v);
+      cdf[s]++;
+    }
+  for (int s = 1; s < 256; s++)
+    cdf[s] += cdf[s - 1];
+}
+
 inline int saturate(int c, const int *cdf, double factor) {
   int h, s, v, r, g, bl;
   Blend::rgbToHsv(getr(c), getg(c), getb(c), &h, &s, &v);

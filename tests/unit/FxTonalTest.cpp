@@ -291,6 +291,33 @@ TEST_F(FxTonal, MapChannelsOfEveryRemainder) {
   }
 }
 
+// Widths around the fast rows' runs (32 pixels a block, 256 a run) leave
+// tails of every kind; neighbours repeat saturations as in a photograph.
+// The cumulative counts must be those of Blend::rgbToHsv on every pixel,
+// on both kinds of row and for every thread count.
+TEST_F(FxTonal, SaturationCountsEveryPixelOnce) {
+  for (int w : {5, 31, 33, 255, 257, 300, 1031}) {
+    install(w, 7, [](int x, int y) {
+      return makeRgba(x / 3 * 5 & 255, (x / 2 + y * 40) & 255,
+                      (x * x / 7 + y) & 255, x & 255);
+    });
+    const Bitmap *b = Project::bmp;
+    int want[256];
+    Reference::saturationCdf(*b, want);
+    for (bool lanes : {true, false})
+      for (int threads : {1, 3, 0}) {
+        Lanes::setEnabled(lanes);
+        Parallel::setThreads(threads);
+        int got[256];
+        Tonal::saturationCdf(b, got);
+        for (int v = 0; v < 256; v++)
+          ASSERT_EQ(got[v], want[v])
+              << "width " << w << ", saturation " << v << ", threads "
+              << threads << (lanes ? ", fast rows" : ", baseline rows");
+      }
+  }
+}
+
 // Every extent of a channel, from constant to full, at several offsets: the
 // stretch must be the double-precision table's, on the fast rows (which
 // take whole-number arithmetic where it agrees with the table) and on the
