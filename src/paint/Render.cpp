@@ -15,6 +15,7 @@
 #include "paint/Stroke.h"
 #include "paint/Undo.h"
 #include "raster/Bitmap.h"
+#include "raster/Blend.h"
 #include "raster/Map.h"
 #include "ui/Dialog.h"
 #include "ui/GuiHooks.h"
@@ -185,6 +186,8 @@ bool begin() {
                            brush->trans, edge,         stroke->x1, stroke->y1,
                            stroke->x2,   stroke->y2,   cancelled};
       job.spans = spans.empty() ? nullptr : spans.data();
+      job.plain_mix = Blend::current_blend == Blend::trans &&
+                      !brush->alpha_mask && !Clone::active && !Clone::wrap;
       Gui::startPacing();
       run(mode, job);
     }

@@ -9,12 +9,14 @@
 #include "paint/RenderModes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "paint/BlockCells.h"
 #include "paint/Coverage.h"
+#include "raster/BlendMix.h"
 #include "raster/Map.h"
 #include "raster/Math.h"
 
@@ -179,6 +181,73 @@ __attribute__((always_inline)) inline void stepLanes(const int *state,
   }
 }
 
+// With plain mixes a grown cell is not painted as it grows: it notes in its
+// byte of the coverage map the transparency of its pass (2 + an index into
+// levels, the cells of the shape reading 1), and the noted cells are painted
+// later row by row, eight pixels at a time. A cell grows once, after the
+// shape's own paint, and a pixel's mix does not depend on the others, so
+// every pixel gets the same mixes in the same order as when painted at once.
+class HeldPaint {
+public:
+  explicit HeldPaint(const RenderModes::Job &job) : job(job) {}
+
+  // The note for the cells grown at transparency t (0 to 255); when the
+  // notes run out, the cells held so far are painted first.
+  unsigned char note(int t, const Cells &cells) {
+    if (levels.empty() || levels.back() != t) {
+      if (levels.size() == 254)
+        paint(cells);
+      levels.push_back((unsigned char)t);
+    }
+    return (unsigned char)(levels.size() + 1);
+  }
+
+  // Paints every held cell, inside the picture's clip rectangle as the
+  // pixel writer does, and notes it as set.
+  void paint(const Cells &cells) {
+    const Bitmap &b = *job.bmp;
+    const int rows = job.y2 - job.y1 + 1;
+    // Cells cl to cr of each row lie inside the clip rectangle.
+    const int cl = b.clip_left - job.x1, cr = b.clip_right - job.x1;
+    unsigned char ts[8];
+    for (int r = 0; r < rows; r++) {
+      const int y = job.y1 + r, last = cells.last(r);
+      unsigned char *m = job.map->row[y] + job.x1;
+      int *p = b.row[y] + job.x1;
+      const bool inside = y >= b.clip_top && y <= b.clip_bottom;
+      for (int c = cells.first(r); c <= last;) {
+        if (inside && c >= cl && c + 7 <= std::min(last, cr)) {
+          uint64_t w;
+          std::memcpy(&w, m + c, 8);
+          if (w & 0xfefefefefefefefeull) {
+            // A cell not held mixes at 255, which leaves it as it is.
+            for (int k = 0; k < 8; k++) {
+              ts[k] = m[c + k] > 1 ? levels[m[c + k] - 2] : 255;
+              m[c + k] = m[c + k] != 0;
+            }
+            blendMixRgba8(p + c, job.color, ts);
+          }
+          c += 8;
+          continue;
+        }
+        if (m[c] > 1) {
+          if (inside && c >= cl && c <= cr)
+            p[c] = blendMixRgba(p[c], job.color, levels[m[c] - 2]);
+          m[c] = 1;
+        }
+        c++;
+      }
+    }
+    levels.clear();
+  }
+
+private:
+  const RenderModes::Job &job;
+  std::vector<unsigned char> levels;
+};
+
+std::chrono::milliseconds held_interval(50);
+
 const int batch_lanes = 32;
 bool wide_vectors = true;
 
@@ -271,6 +340,10 @@ void allowWideVectors(bool allow) {
   wide_vectors = allow;
 }
 
+void setWatercolorPaintInterval(int milliseconds) {
+  held_interval = std::chrono::milliseconds(milliseconds);
+}
+
 void watercolor(const Job &job) {
   Map &map = *job.map;
   const int x1 = job.x1, y1 = job.y1, x2 = job.x2, y2 = job.y2;
@@ -307,10 +380,19 @@ void watercolor(const Job &job) {
   // The generator is stepped here and put back at the end.
   int rs = Math::state();
   Batch batch;
+  const bool hold = job.plain_mix && job.trans >= 0 && job.trans <= 255;
+  HeldPaint held(job);
+  auto last_paint = std::chrono::steady_clock::now();
   for (int pass = 0; pass < n; pass++) {
     q++;
     const int t = (int)u;
-    auto grown = [&](int x, int y) { job.paint(x, y, t); };
+    const unsigned char note = hold ? held.note(t, cells) : 0;
+    auto grown = [&](int x, int y) {
+      if (hold)
+        map.row[y][x] = note;
+      else
+        job.paint(x, y, t);
+    };
     const int y_first = y1 + (q & 1);
     // The batch's first row, as a row of this pass, and the positions from
     // the batch's first row to this one's; none yet in a new pass.
@@ -366,12 +448,18 @@ void watercolor(const Job &job) {
       }
       const int lane = k - batch_row;
 
-      // The paint of the rows below will land near the edges of this one:
-      // fetch it while this row is worked.
+      // The paint (or the notes) of the rows below will land near the
+      // edges of this one: fetch them while this row is worked.
       for (int a = 4; a <= 5 && r + a < rows; a++) {
-        const int *p = job.bmp->row[y + a];
-        __builtin_prefetch(p + x1 + std::max(lo - 2, 0), 1);
-        __builtin_prefetch(p + x1 + std::max(hi + 2, 0), 1);
+        const int left = x1 + std::max(lo - 2, 0),
+                  right = x1 + std::max(hi + 2, 0);
+        if (hold) {
+          __builtin_prefetch(map.row[y + a] + left, 1);
+          __builtin_prefetch(map.row[y + a] + right, 1);
+        } else {
+          __builtin_prefetch(job.bmp->row[y + a] + left, 1);
+          __builtin_prefetch(job.bmp->row[y + a] + right, 1);
+        }
       }
       const int count = to - from + 1;
       const uint64_t even = 0x5555555555555555ull;
@@ -413,10 +501,21 @@ void watercolor(const Job &job) {
     u += step;
     if (u > 255)
       break;
+    // Held cells are painted now and then, so that the repaints while the
+    // passes run show them.
+    if (hold) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - last_paint >= held_interval) {
+        held.paint(cells);
+        last_paint = now;
+      }
+    }
     if (job.cancelled())
       break;
   }
   Math::restore(rs);
+  if (hold)
+    held.paint(cells);
   cells.store(map, x1, y1);
 }
 } // namespace RenderModes
