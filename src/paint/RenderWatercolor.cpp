@@ -297,7 +297,7 @@ public:
                      ? near[d + reach].apply(state[l - 1])
                      : Math::jump(l ? state[l - 1] : s, 2ull * gap);
     }
-    words = (int)((longest + 15) / 16) + 2;
+    words = (int)((longest + 15) / 16);
     bits.resize((size_t)words * LANES);
 #if defined(__x86_64__) || defined(__i386__)
     if (wide_vectors && __builtin_cpu_supports("avx2")) {
