@@ -31,8 +31,8 @@ const unsigned char grown_code[16] = {0,  7,  11, 15, 13, 15, 15, 15,
 class Cells {
 public:
   // Reduces the rectangle's cells to their lowest bit in place, as the
-  // blocks read them, and takes them; first calls covered(x, y) for every
-  // cell that was covered at all, row by row.
+  // blocks read them, and takes them; first calls covered(a, b, y) for every
+  // run of cells a to b of row y that were covered at all, row by row.
   template <class Covered>
   Cells(Map &map, int x1, int y1, int x2, int y2, Covered covered)
       : width(x2 - x1 + 1), words((width + 63) / 64 + 2),
@@ -41,8 +41,8 @@ public:
     for (int y = y1; y <= y2; y++) {
       unsigned char *p = map.row[y];
       Coverage::forEachRun(p, x1, x2, [&](int a, int b) {
+        covered(a, b, y);
         for (int x = a; x <= b; x++) {
-          covered(x, y);
           if ((p[x] &= 1))
             set(x - x1, y - y1);
         }
@@ -108,12 +108,13 @@ private:
 
 const Cells::Spread Cells::spread;
 
-// The number of set bits (without relying on the processor's own count).
-inline int countBits(uint64_t x) {
-  x -= x >> 1 & 0x5555555555555555ull;
-  x = (x & 0x3333333333333333ull) + (x >> 2 & 0x3333333333333333ull);
-  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
-  return (int)((x * 0x0101010101010101ull) >> 56);
+// Whether the number of set bits is odd.
+inline int parity(uint64_t x) {
+  x ^= x >> 32;
+  x ^= x >> 16;
+  x ^= x >> 8;
+  x ^= x >> 4;
+  return (int)(0x6996u >> (x & 15) & 1);
 }
 
 // Up to 32 block positions whose cells begin at column c of rows r to
@@ -298,7 +299,9 @@ public:
                      : Math::jump(l ? state[l - 1] : s, 2ull * gap);
     }
     words = (int)((longest + 15) / 16);
-    bits.resize((size_t)words * LANES);
+    // Two words more, clear, for draws to read past the last.
+    bits.resize((size_t)(words + 2) * LANES);
+    std::memset(&bits[(size_t)words * LANES], 0, 2 * LANES * sizeof(bits[0]));
 #if defined(__x86_64__) || defined(__i386__)
     if (wide_vectors && __builtin_cpu_supports("avx2")) {
       stepBatchWide(state, words, bits.data());
@@ -320,9 +323,7 @@ public:
     const long long k = from - first[l];
     const size_t w = (size_t)(k >> 4);
     const int shift = (int)(2 * (k & 15));
-    auto word = [&](size_t i) {
-      return i < (size_t)words ? (uint64_t)bits[i * LANES + l] : 0;
-    };
+    auto word = [&](size_t i) { return (uint64_t)bits[i * LANES + l]; };
     const uint64_t low = word(w) | word(w + 1) << 32;
     return shift ? low >> shift | word(w + 2) << (64 - shift) : low;
   }
@@ -347,9 +348,16 @@ void setWatercolorPaintInterval(int milliseconds) {
 void watercolor(const Job &job) {
   Map &map = *job.map;
   const int x1 = job.x1, y1 = job.y1, x2 = job.x2, y2 = job.y2;
-  // The shape first, painted solid.
-  Cells cells(map, x1, y1, x2, y2,
-              [&](int x, int y) { job.paint(x, y, job.trans); });
+  const bool hold = job.plain_mix && job.trans >= 0 && job.trans <= 255;
+  // The shape first, painted solid; plain mixes a run at a time.
+  Cells cells(map, x1, y1, x2, y2, [&](int a, int b, int y) {
+    if (hold) {
+      job.bmp->rectfill(a, y, b, y, job.color, job.trans);
+      return;
+    }
+    for (int x = a; x <= b; x++)
+      job.paint(x, y, job.trans);
+  });
   const int rows = y2 - y1 + 1;
   // Block positions in a row, and the leap over a row's draws, for the two
   // offsets of the grid.
@@ -380,7 +388,6 @@ void watercolor(const Job &job) {
   // The generator is stepped here and put back at the end.
   int rs = Math::state();
   Batch batch;
-  const bool hold = job.plain_mix && job.trans >= 0 && job.trans <= 255;
   HeldPaint held(job);
   auto last_paint = std::chrono::steady_clock::now();
   for (int pass = 0; pass < n; pass++) {
@@ -463,6 +470,8 @@ void watercolor(const Job &job) {
       }
       const int count = to - from + 1;
       const uint64_t even = 0x5555555555555555ull;
+      // The grid's offset for the rows below follows the parity of the
+      // number of random fills, all that is kept of it.
       int fills = 0;
       for (int g = 0; 32 * g < count; g++) {
         const Group group(cells, r, o + 2 * from + 64 * g, count - 32 * g);
@@ -471,7 +480,7 @@ void watercolor(const Job &job) {
         if (group.all) {
           // Wholly set: no change, but the random fill still counts.
           seen = true;
-          fills += countBits(group.all & draws & even);
+          fills ^= parity(group.all & draws & even);
         }
         // The blocks on the shape's edge, in the order of the row.
         for (uint64_t edge = group.any & ~group.all; edge; edge &= edge - 1) {
@@ -484,7 +493,7 @@ void watercolor(const Job &job) {
           int next = grown_code[code];
           const int fill = (int)(draws >> b) & next & 1;
           next |= -fill & 15;
-          fills += fill;
+          fills ^= fill;
           const int changed = next & ~code;
           if (!changed)
             continue;
@@ -493,7 +502,7 @@ void watercolor(const Job &job) {
           BlockCells::paint(x1 + c, y + lower, changed, grown);
         }
       }
-      q -= fills;
+      q ^= fills;
       ahead += positions[o];
     }
     if (!seen)
