@@ -78,14 +78,15 @@ int margin(int mode, int edge) {
     return 1;
   }
 }
-// Room for the first and last cell Solid paints in each row of the
-// stroke's rectangle, every span empty, when they are all that the render
-// changes on the screen: not wrapping around the picture's edges, and with
-// a coverage map that the stroke's end did not sweep again, so that its
-// preview showed these same cells. Empty otherwise.
+// Room for the first and last cell Solid or Watercolor paints in each row
+// of the stroke's rectangle, every span empty, when they are all that the
+// render changes on the screen: not wrapping around the picture's edges,
+// and with a coverage map that the stroke's end did not sweep again, so
+// that its preview showed cells among these. Empty otherwise.
 std::vector<int> spansFor(int mode, const Stroke &stroke) {
   std::vector<int> spans;
-  if (mode != Render::SOLID || Project::brush->aa || Clone::wrap)
+  if ((mode != Render::SOLID && mode != Render::WATERCOLOR) ||
+      Project::brush->aa || Clone::wrap)
     return spans;
   for (int y = stroke.y1; y <= stroke.y2; y++) {
     spans.push_back(stroke.x2 + 1);

@@ -19,8 +19,8 @@ struct Job {
   int x1, y1, x2, y2; // already widened and clipped
   // Polled after every row or pass; true stops the mode where it is.
   bool (*cancelled)();
-  // Where Solid keeps the first and last cell it painted in each row y
-  // (at 2 * (y - y1)), already set to an empty span; may be null.
+  // Where Solid and Watercolor keep the first and last cell they painted in
+  // each row y (at 2 * (y - y1)), already set to an empty span; may be null.
   int *spans = nullptr;
   // Every paint is the Normal mix of its own pixel with the colour (no
   // mask, clone or wrap-around), so paints of different pixels may be made

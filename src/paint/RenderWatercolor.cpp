@@ -351,6 +351,11 @@ void watercolor(const Job &job) {
   const bool hold = job.plain_mix && job.trans >= 0 && job.trans <= 255;
   // The shape first, painted solid; plain mixes a run at a time.
   Cells cells(map, x1, y1, x2, y2, [&](int a, int b, int y) {
+    if (job.spans) {
+      int *span = job.spans + 2 * (y - y1);
+      span[0] = std::min(span[0], a);
+      span[1] = std::max(span[1], b);
+    }
     if (hold) {
       job.bmp->rectfill(a, y, b, y, job.color, job.trans);
       return;
@@ -525,6 +530,14 @@ void watercolor(const Job &job) {
   Math::restore(rs);
   if (hold)
     held.paint(cells);
+  // Every cell painted was covered or has grown.
+  if (job.spans)
+    for (int r = 0; r < rows; r++)
+      if (cells.first(r) <= cells.last(r)) {
+        job.spans[2 * r] = std::min(job.spans[2 * r], x1 + cells.first(r));
+        job.spans[2 * r + 1] =
+            std::max(job.spans[2 * r + 1], x1 + cells.last(r));
+      }
   cells.store(map, x1, y1);
 }
 } // namespace RenderModes
