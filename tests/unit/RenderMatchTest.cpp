@@ -288,6 +288,8 @@ TEST_F(RenderMatchTest, WatercolorMatchesInNarrowVectors) {
 // which it paints each cell at once.
 TEST_F(RenderMatchTest, WatercolorHeldPaintMatchesThePlainLoops) {
   const int seeds[] = {1, (int)0x9e3779b9u, 12345, (int)0xdeadbeefu, -7};
+  // The tests after this one see the generator as it would be without it.
+  const int state = Math::state();
   int k = 0;
   for (int i : {0, 1, 2, 3, 4, 6})
     for (int edge : {3, 7}) {
@@ -302,4 +304,5 @@ TEST_F(RenderMatchTest, WatercolorHeldPaintMatchesThePlainLoops) {
     }
   RenderModes::setWatercolorPaintInterval(50);
   brush()->alpha_mask = 0;
+  Math::restore(state);
 }
