@@ -4,8 +4,9 @@
 // whether or not it can change, so the sequence of draws is fixed by the
 // rectangle: what a position draws is known from its place in the pass.
 // Only the blocks on the shape's edge are worked one by one; the wholly set
-// ones matter only by how many of them fill at random (which shifts the
-// grid of the rows below), and those draws are made sixteen lanes at a time.
+// ones matter only by whether an odd number of them fill at random (which
+// shifts the grid of the rows below), and those draws are made sixteen lanes
+// at a time.
 #include "paint/RenderModes.h"
 
 #include <algorithm>
