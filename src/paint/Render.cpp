@@ -15,6 +15,7 @@
 #include "paint/Stroke.h"
 #include "paint/Undo.h"
 #include "raster/Bitmap.h"
+#include "raster/Blend.h"
 #include "raster/Map.h"
 #include "ui/Dialog.h"
 #include "ui/GuiHooks.h"
@@ -77,14 +78,15 @@ int margin(int mode, int edge) {
     return 1;
   }
 }
-// Room for the first and last cell Solid paints in each row of the
-// stroke's rectangle, every span empty, when they are all that the render
-// changes on the screen: not wrapping around the picture's edges, and with
-// a coverage map that the stroke's end did not sweep again, so that its
-// preview showed these same cells. Empty otherwise.
+// Room for the first and last cell Solid or Watercolor paints in each row
+// of the stroke's rectangle, every span empty, when they are all that the
+// render changes on the screen: not wrapping around the picture's edges,
+// and with a coverage map that the stroke's end did not sweep again, so
+// that its preview showed cells among these. Empty otherwise.
 std::vector<int> spansFor(int mode, const Stroke &stroke) {
   std::vector<int> spans;
-  if (mode != Render::SOLID || Project::brush->aa || Clone::wrap)
+  if ((mode != Render::SOLID && mode != Render::WATERCOLOR) ||
+      Project::brush->aa || Clone::wrap)
     return spans;
   for (int y = stroke.y1; y <= stroke.y2; y++) {
     spans.push_back(stroke.x2 + 1);
@@ -185,6 +187,8 @@ bool begin() {
                            brush->trans, edge,         stroke->x1, stroke->y1,
                            stroke->x2,   stroke->y2,   cancelled};
       job.spans = spans.empty() ? nullptr : spans.data();
+      job.plain_mix = Blend::current_blend == Blend::trans &&
+                      !brush->alpha_mask && !Clone::active && !Clone::wrap;
       Gui::startPacing();
       run(mode, job);
     }

@@ -19,9 +19,13 @@ struct Job {
   int x1, y1, x2, y2; // already widened and clipped
   // Polled after every row or pass; true stops the mode where it is.
   bool (*cancelled)();
-  // Where Solid keeps the first and last cell it painted in each row y
-  // (at 2 * (y - y1)), already set to an empty span; may be null.
+  // Where Solid and Watercolor keep the first and last cell they painted in
+  // each row y (at 2 * (y - y1)), already set to an empty span; may be null.
   int *spans = nullptr;
+  // Every paint is the Normal mix of its own pixel with the colour (no
+  // mask, clone or wrap-around), so paints of different pixels may be made
+  // in any order.
+  bool plain_mix = false;
 
   void paint(int x, int y, int t) const { bmp->setpixel(x, y, color, t); }
 };
@@ -34,6 +38,10 @@ void watercolor(const Job &job);
 // For tests: Watercolor steps the generator in the narrower vectors every
 // processor has, even where wider ones are available.
 void allowWideVectors(bool allow);
+// For tests: how often, in milliseconds, Watercolor paints the cells it has
+// grown so far when it holds them back to paint them row by row (normally
+// 50, so that the repaints while it runs stay close to the work).
+void setWatercolorPaintInterval(int milliseconds);
 void fineAirbrush(const Job &job);
 void gaussian(const Job &job);
 } // namespace RenderModes

@@ -4,17 +4,20 @@
 // whether or not it can change, so the sequence of draws is fixed by the
 // rectangle: what a position draws is known from its place in the pass.
 // Only the blocks on the shape's edge are worked one by one; the wholly set
-// ones matter only by how many of them fill at random (which shifts the
-// grid of the rows below), and those draws are made sixteen lanes at a time.
+// ones matter only by whether an odd number of them fill at random (which
+// shifts the grid of the rows below), and those draws are made sixteen lanes
+// at a time.
 #include "paint/RenderModes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "paint/BlockCells.h"
 #include "paint/Coverage.h"
+#include "raster/BlendMix.h"
 #include "raster/Map.h"
 #include "raster/Math.h"
 
@@ -29,8 +32,8 @@ const unsigned char grown_code[16] = {0,  7,  11, 15, 13, 15, 15, 15,
 class Cells {
 public:
   // Reduces the rectangle's cells to their lowest bit in place, as the
-  // blocks read them, and takes them; first calls covered(x, y) for every
-  // cell that was covered at all, row by row.
+  // blocks read them, and takes them; first calls covered(a, b, y) for every
+  // run of cells a to b of row y that were covered at all, row by row.
   template <class Covered>
   Cells(Map &map, int x1, int y1, int x2, int y2, Covered covered)
       : width(x2 - x1 + 1), words((width + 63) / 64 + 2),
@@ -39,8 +42,8 @@ public:
     for (int y = y1; y <= y2; y++) {
       unsigned char *p = map.row[y];
       Coverage::forEachRun(p, x1, x2, [&](int a, int b) {
+        covered(a, b, y);
         for (int x = a; x <= b; x++) {
-          covered(x, y);
           if ((p[x] &= 1))
             set(x - x1, y - y1);
         }
@@ -106,12 +109,13 @@ private:
 
 const Cells::Spread Cells::spread;
 
-// The number of set bits (without relying on the processor's own count).
-inline int countBits(uint64_t x) {
-  x -= x >> 1 & 0x5555555555555555ull;
-  x = (x & 0x3333333333333333ull) + (x >> 2 & 0x3333333333333333ull);
-  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
-  return (int)((x * 0x0101010101010101ull) >> 56);
+// Whether the number of set bits is odd.
+inline int parity(uint64_t x) {
+  x ^= x >> 32;
+  x ^= x >> 16;
+  x ^= x >> 8;
+  x ^= x >> 4;
+  return (int)(0x6996u >> (x & 15) & 1);
 }
 
 // Up to 32 block positions whose cells begin at column c of rows r to
@@ -179,6 +183,73 @@ __attribute__((always_inline)) inline void stepLanes(const int *state,
   }
 }
 
+// With plain mixes a grown cell is not painted as it grows: it notes in its
+// byte of the coverage map the transparency of its pass (2 + an index into
+// levels, the cells of the shape reading 1), and the noted cells are painted
+// later row by row, eight pixels at a time. A cell grows once, after the
+// shape's own paint, and a pixel's mix does not depend on the others, so
+// every pixel gets the same mixes in the same order as when painted at once.
+class HeldPaint {
+public:
+  explicit HeldPaint(const RenderModes::Job &job) : job(job) {}
+
+  // The note for the cells grown at transparency t (0 to 255); when the
+  // notes run out, the cells held so far are painted first.
+  unsigned char note(int t, const Cells &cells) {
+    if (levels.empty() || levels.back() != t) {
+      if (levels.size() == 254)
+        paint(cells);
+      levels.push_back((unsigned char)t);
+    }
+    return (unsigned char)(levels.size() + 1);
+  }
+
+  // Paints every held cell, inside the picture's clip rectangle as the
+  // pixel writer does, and notes it as set.
+  void paint(const Cells &cells) {
+    const Bitmap &b = *job.bmp;
+    const int rows = job.y2 - job.y1 + 1;
+    // Cells cl to cr of each row lie inside the clip rectangle.
+    const int cl = b.clip_left - job.x1, cr = b.clip_right - job.x1;
+    unsigned char ts[8];
+    for (int r = 0; r < rows; r++) {
+      const int y = job.y1 + r, last = cells.last(r);
+      unsigned char *m = job.map->row[y] + job.x1;
+      int *p = b.row[y] + job.x1;
+      const bool inside = y >= b.clip_top && y <= b.clip_bottom;
+      for (int c = cells.first(r); c <= last;) {
+        if (inside && c >= cl && c + 7 <= std::min(last, cr)) {
+          uint64_t w;
+          std::memcpy(&w, m + c, 8);
+          if (w & 0xfefefefefefefefeull) {
+            // A cell not held mixes at 255, which leaves it as it is.
+            for (int k = 0; k < 8; k++) {
+              ts[k] = m[c + k] > 1 ? levels[m[c + k] - 2] : 255;
+              m[c + k] = m[c + k] != 0;
+            }
+            blendMixRgba8(p + c, job.color, ts);
+          }
+          c += 8;
+          continue;
+        }
+        if (m[c] > 1) {
+          if (inside && c >= cl && c <= cr)
+            p[c] = blendMixRgba(p[c], job.color, levels[m[c] - 2]);
+          m[c] = 1;
+        }
+        c++;
+      }
+    }
+    levels.clear();
+  }
+
+private:
+  const RenderModes::Job &job;
+  std::vector<unsigned char> levels;
+};
+
+std::chrono::milliseconds held_interval(50);
+
 const int batch_lanes = 32;
 bool wide_vectors = true;
 
@@ -228,8 +299,10 @@ public:
                      ? near[d + reach].apply(state[l - 1])
                      : Math::jump(l ? state[l - 1] : s, 2ull * gap);
     }
-    words = (int)((longest + 15) / 16) + 2;
-    bits.resize((size_t)words * LANES);
+    words = (int)((longest + 15) / 16);
+    // Two words more, clear, for draws to read past the last.
+    bits.resize((size_t)(words + 2) * LANES);
+    std::memset(&bits[(size_t)words * LANES], 0, 2 * LANES * sizeof(bits[0]));
 #if defined(__x86_64__) || defined(__i386__)
     if (wide_vectors && __builtin_cpu_supports("avx2")) {
       stepBatchWide(state, words, bits.data());
@@ -251,9 +324,7 @@ public:
     const long long k = from - first[l];
     const size_t w = (size_t)(k >> 4);
     const int shift = (int)(2 * (k & 15));
-    auto word = [&](size_t i) {
-      return i < (size_t)words ? (uint64_t)bits[i * LANES + l] : 0;
-    };
+    auto word = [&](size_t i) { return (uint64_t)bits[i * LANES + l]; };
     const uint64_t low = word(w) | word(w + 1) << 32;
     return shift ? low >> shift | word(w + 2) << (64 - shift) : low;
   }
@@ -271,12 +342,28 @@ void allowWideVectors(bool allow) {
   wide_vectors = allow;
 }
 
+void setWatercolorPaintInterval(int milliseconds) {
+  held_interval = std::chrono::milliseconds(milliseconds);
+}
+
 void watercolor(const Job &job) {
   Map &map = *job.map;
   const int x1 = job.x1, y1 = job.y1, x2 = job.x2, y2 = job.y2;
-  // The shape first, painted solid.
-  Cells cells(map, x1, y1, x2, y2,
-              [&](int x, int y) { job.paint(x, y, job.trans); });
+  const bool hold = job.plain_mix && job.trans >= 0 && job.trans <= 255;
+  // The shape first, painted solid; plain mixes a run at a time.
+  Cells cells(map, x1, y1, x2, y2, [&](int a, int b, int y) {
+    if (job.spans) {
+      int *span = job.spans + 2 * (y - y1);
+      span[0] = std::min(span[0], a);
+      span[1] = std::max(span[1], b);
+    }
+    if (hold) {
+      job.bmp->rectfill(a, y, b, y, job.color, job.trans);
+      return;
+    }
+    for (int x = a; x <= b; x++)
+      job.paint(x, y, job.trans);
+  });
   const int rows = y2 - y1 + 1;
   // Block positions in a row, and the leap over a row's draws, for the two
   // offsets of the grid.
@@ -307,10 +394,18 @@ void watercolor(const Job &job) {
   // The generator is stepped here and put back at the end.
   int rs = Math::state();
   Batch batch;
+  HeldPaint held(job);
+  auto last_paint = std::chrono::steady_clock::now();
   for (int pass = 0; pass < n; pass++) {
     q++;
     const int t = (int)u;
-    auto grown = [&](int x, int y) { job.paint(x, y, t); };
+    const unsigned char note = hold ? held.note(t, cells) : 0;
+    auto grown = [&](int x, int y) {
+      if (hold)
+        map.row[y][x] = note;
+      else
+        job.paint(x, y, t);
+    };
     const int y_first = y1 + (q & 1);
     // The batch's first row, as a row of this pass, and the positions from
     // the batch's first row to this one's; none yet in a new pass.
@@ -366,15 +461,23 @@ void watercolor(const Job &job) {
       }
       const int lane = k - batch_row;
 
-      // The paint of the rows below will land near the edges of this one:
-      // fetch it while this row is worked.
+      // The paint (or the notes) of the rows below will land near the
+      // edges of this one: fetch them while this row is worked.
       for (int a = 4; a <= 5 && r + a < rows; a++) {
-        const int *p = job.bmp->row[y + a];
-        __builtin_prefetch(p + x1 + std::max(lo - 2, 0), 1);
-        __builtin_prefetch(p + x1 + std::max(hi + 2, 0), 1);
+        const int left = x1 + std::max(lo - 2, 0),
+                  right = x1 + std::max(hi + 2, 0);
+        if (hold) {
+          __builtin_prefetch(map.row[y + a] + left, 1);
+          __builtin_prefetch(map.row[y + a] + right, 1);
+        } else {
+          __builtin_prefetch(job.bmp->row[y + a] + left, 1);
+          __builtin_prefetch(job.bmp->row[y + a] + right, 1);
+        }
       }
       const int count = to - from + 1;
       const uint64_t even = 0x5555555555555555ull;
+      // The grid's offset for the rows below follows the parity of the
+      // number of random fills, all that is kept of it.
       int fills = 0;
       for (int g = 0; 32 * g < count; g++) {
         const Group group(cells, r, o + 2 * from + 64 * g, count - 32 * g);
@@ -383,7 +486,7 @@ void watercolor(const Job &job) {
         if (group.all) {
           // Wholly set: no change, but the random fill still counts.
           seen = true;
-          fills += countBits(group.all & draws & even);
+          fills ^= parity(group.all & draws & even);
         }
         // The blocks on the shape's edge, in the order of the row.
         for (uint64_t edge = group.any & ~group.all; edge; edge &= edge - 1) {
@@ -396,7 +499,7 @@ void watercolor(const Job &job) {
           int next = grown_code[code];
           const int fill = (int)(draws >> b) & next & 1;
           next |= -fill & 15;
-          fills += fill;
+          fills ^= fill;
           const int changed = next & ~code;
           if (!changed)
             continue;
@@ -405,7 +508,7 @@ void watercolor(const Job &job) {
           BlockCells::paint(x1 + c, y + lower, changed, grown);
         }
       }
-      q -= fills;
+      q ^= fills;
       ahead += positions[o];
     }
     if (!seen)
@@ -413,10 +516,29 @@ void watercolor(const Job &job) {
     u += step;
     if (u > 255)
       break;
+    // Held cells are painted now and then, so that the repaints while the
+    // passes run show them.
+    if (hold) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - last_paint >= held_interval) {
+        held.paint(cells);
+        last_paint = now;
+      }
+    }
     if (job.cancelled())
       break;
   }
   Math::restore(rs);
+  if (hold)
+    held.paint(cells);
+  // Every cell painted was covered or has grown.
+  if (job.spans)
+    for (int r = 0; r < rows; r++)
+      if (cells.first(r) <= cells.last(r)) {
+        job.spans[2 * r] = std::min(job.spans[2 * r], x1 + cells.first(r));
+        job.spans[2 * r + 1] =
+            std::max(job.spans[2 * r + 1], x1 + cells.last(r));
+      }
   cells.store(map, x1, y1);
 }
 } // namespace RenderModes

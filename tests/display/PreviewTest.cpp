@@ -243,6 +243,9 @@ TEST_F(PreviewTest, ReleaseShowsWhatAWholeRedrawShows) {
       {1.0f, Render::SOLID, 0, Stroke::FREE, false, true},
       {1.0f, Render::SOLID, 0, Stroke::LINE, false, false},
       {0.5f, Render::WATERCOLOR, 3, Stroke::FREE, false, false},
+      {1.0f, Render::WATERCOLOR, 7, Stroke::FREE, false, false},
+      {1.0f, Render::WATERCOLOR, 2, Stroke::FREE, true, false},
+      {2.0f, Render::WATERCOLOR, 2, Stroke::LINE, false, true},
       {1.0f, Render::BLUR, 2, Stroke::OVAL, false, false},
   };
   const Path path = {{300, 300}, {340, 330}, {420, 360},

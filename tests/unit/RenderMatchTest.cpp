@@ -280,3 +280,29 @@ TEST_F(RenderMatchTest, WatercolorMatchesInNarrowVectors) {
     }
   RenderModes::allowWideVectors(true);
 }
+
+// With plain Normal mixes Watercolor holds its grown cells back and paints
+// them row by row: the same pixels as painting each as it grows, from
+// several states of the generator, on every kind of shape, with the held
+// cells painted at the end or after every pass, and with the masking under
+// which it paints each cell at once.
+TEST_F(RenderMatchTest, WatercolorHeldPaintMatchesThePlainLoops) {
+  const int seeds[] = {1, (int)0x9e3779b9u, 12345, (int)0xdeadbeefu, -7};
+  // The tests after this one see the generator as it would be without it.
+  const int state = Math::state();
+  int k = 0;
+  for (int i : {0, 1, 2, 3, 4, 6})
+    for (int edge : {3, 7}) {
+      RenderModes::setWatercolorPaintInterval(k % 2 ? 0 : 50);
+      brush()->alpha_mask = k % 6 == 5 ? 1 : 0;
+      Math::restore(seeds[k % 5]);
+      check(scenes[i], Render::WATERCOLOR, edge,
+            {k * 37 % 256, Blend::NORMAL, false, false});
+      k++;
+      if (HasFatalFailure())
+        break;
+    }
+  RenderModes::setWatercolorPaintInterval(50);
+  brush()->alpha_mask = 0;
+  Math::restore(state);
+}
