@@ -31,34 +31,113 @@ int rotated(int c, int offset, bool preserve_lum) {
 }
 
 #ifdef PELMORA_LANES
-LANES_TARGET void lanesRow(int offset, bool preserve_lum, int *p, int n) {
+// The sector of a hue is fixed by the hue plus 256, shifted down by 8:
+// 0..11 for the turned hues the rows meet, sector (index - 1) mod 6, so the
+// wrap past 1535 costs nothing. A mask of the sectors in bits (bit k:
+// sector k) becomes a byte table for the shuffles. Only the low byte of each
+// lane matters: every value the masks choose between is below 256.
+LANES_INLINE Lanes::V sectorMask(unsigned bits) {
+  char t[16];
+  for (int i = 0; i < 16; i++)
+    t[i] = (char)(i < 12 && (bits >> (i + 5) % 6 & 1) != 0 ? -1 : 0);
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)t));
+}
+
+// floor(x / d) for x <= 65535 and 1 <= d, quotient below 256: the correctly
+// rounded single-precision quotient never reaches the next whole number
+// unless the true one does (see Lanes::divide); x is 255 times a lane, made
+// in single precision, where it is exact.
+LANES_INLINE void quotients255(Lanes::V x, Lanes::V d, __m256 &first,
+                               __m256 &second) {
+  __m256 x1, x2, d1, d2;
+  Lanes::toFloat(x, x1, x2);
+  Lanes::toFloat(d, d1, d2);
+  const __m256 k = _mm256_set1_ps(255);
+  first = _mm256_div_ps(_mm256_mul_ps(x1, k), d1);
+  second = _mm256_div_ps(_mm256_mul_ps(x2, k), d2);
+}
+
+// Turning the hue keeps each pixel's largest channel v (hsvToRgb's value)
+// and its smallest m: hsvToRgb's least channel v (255 - s) / 255 with
+// s = floor(255 (v - m) / v) is m exactly, because 255 - s is
+// ceil(255 m / v) and v ceil(255 m / v) lies in [255 m, 255 m + v). Only the
+// third channel needs the turned hue; the new sector says which channel
+// takes which of the three.
+template <bool preserve_lum>
+LANES_TARGET void lanesRow(int offset, int *p, int n) {
   using namespace Lanes;
-  auto rule = [offset, preserve_lum](int c) {
-    return rotated(c, offset, preserve_lum);
-  };
-  const V turn = all(offset), wrap = all(1535);
-  // In two stages over up to 256 pixels, so that one block's division
-  // overlaps with the next blocks' work.
+  auto rule = [offset](int c) { return rotated(c, offset, preserve_lum); };
+  // rgbToHsv's base of each sector's hue, the turn and 256.
+  const V from_red = all(offset + 256), from_green = all(offset + 768),
+          from_blue = all(offset + 1280);
+  const V even = sectorMask(0x15);
+  const V red_third = sectorMask(0x12), red_v = sectorMask(0x21);
+  const V green_third = sectorMask(0x09), green_v = sectorMask(0x06);
+  const V blue_third = sectorMask(0x24), blue_v = sectorMask(0x18);
+  // In two stages over up to 256 pixels, so that one block's divisions
+  // overlap with the next blocks' work.
   enum { BLOCKS = 16 };
-  V h[BLOCKS], s[BLOCKS], v[BLOCKS], l[BLOCKS], alpha[BLOCKS];
+  V hue[BLOCKS], sat[BLOCKS], value[BLOCKS], least[BLOCKS], lum[BLOCKS],
+      alpha[BLOCKS];
   int x = 0;
   while (x + 16 <= n) {
-    const int m = std::min((int)BLOCKS, (n - x) / 16);
-    for (int i = 0; i < m; i++) {
+    const int blocks = std::min((int)BLOCKS, (n - x) / 16);
+    for (int i = 0; i < blocks; i++) {
       V lo, r, g, b;
       load(p + x + 16 * i, lo, alpha[i]);
       channels(lo, alpha[i], r, g, b);
-      l[i] = luminance(r, g, b);
-      hsv(r, g, b, h[i], s[i], v[i]);
-      h[i] = _mm256_add_epi16(h[i], turn);
-      h[i] = _mm256_sub_epi16(
-          h[i], _mm256_and_si256(_mm256_cmpgt_epi16(h[i], wrap), all(1536)));
+      if (preserve_lum)
+        lum[i] = luminance(r, g, b);
+      const V v = _mm256_max_epu16(_mm256_max_epu16(r, g), b);
+      const V m = _mm256_min_epu16(_mm256_min_epu16(r, g), b);
+      const V delta = _mm256_sub_epi16(v, m);
+      // The first of red, green and blue that is the largest fixes the hue's
+      // difference and its sector.
+      const V red = _mm256_cmpeq_epi16(r, v), green = _mm256_cmpeq_epi16(g, v);
+      const V diff =
+          _mm256_blendv_epi8(_mm256_blendv_epi8(_mm256_sub_epi16(r, g),
+                                                _mm256_sub_epi16(b, r), green),
+                             _mm256_sub_epi16(g, b), red);
+      const V base = _mm256_blendv_epi8(
+          _mm256_blendv_epi8(from_blue, from_green, green), from_red, red);
+      // Saturation 255 delta / v and the hue's offset in its sector
+      // 255 |diff| / delta, truncated; grey (delta 0) gets 0 for both, and
+      // its three channels are then all v whatever the sector.
+      const V one = all(1);
+      __m256 s1, s2, q1, q2;
+      quotients255(delta, _mm256_max_epu16(v, one), s1, s2);
+      quotients255(_mm256_abs_epi16(diff), _mm256_max_epu16(delta, one), q1,
+                   q2);
+      sat[i] = fromFloat(s1, s2);
+      // 255 diff / delta truncates toward zero; only red's can be negative.
+      hue[i] =
+          _mm256_add_epi16(base, _mm256_sign_epi16(fromFloat(q1, q2), diff));
+      value[i] = v;
+      least[i] = m;
     }
-    for (int i = 0; i < m; i++, x += 16) {
-      V r, g, b;
-      rgb(h[i], s[i], v[i], r, g, b);
-      const V bad =
-          preserve_lum ? keepLum(r, g, b, l[i]) : _mm256_setzero_si256();
+    for (int i = 0; i < blocks; i++, x += 16) {
+      const V h = hue[i], v = value[i], m = least[i];
+      const V sector = _mm256_srli_epi16(h, 8);
+      // hsvToRgb's third channel v ((65025 - s f') / 255) / 255, where f' is
+      // the hue's offset in odd sectors and 255 less it (its complement in
+      // eight bits) in even ones.
+      const V f = _mm256_and_si256(
+          _mm256_xor_si256(h, _mm256_shuffle_epi8(even, sector)), all(255));
+      const V third =
+          div255(mul(v, div255(_mm256_sub_epi16(all(65025), mul(sat[i], f)))));
+      V r = _mm256_blendv_epi8(
+          _mm256_blendv_epi8(m, third, _mm256_shuffle_epi8(red_third, sector)),
+          v, _mm256_shuffle_epi8(red_v, sector));
+      V g = _mm256_blendv_epi8(
+          _mm256_blendv_epi8(m, third,
+                             _mm256_shuffle_epi8(green_third, sector)),
+          v, _mm256_shuffle_epi8(green_v, sector));
+      V b = _mm256_blendv_epi8(
+          _mm256_blendv_epi8(m, third, _mm256_shuffle_epi8(blue_third, sector)),
+          v, _mm256_shuffle_epi8(blue_v, sector));
+      V bad = _mm256_setzero_si256();
+      if (preserve_lum)
+        bad = keepLum(r, g, b, lum[i]);
       V lo2, hi2;
       pack(r, g, b, alpha[i], lo2, hi2);
       store(p + x, lo2, hi2, bad, rule);
@@ -85,9 +164,11 @@ void apply(int angle, bool preserve_lum) {
   const int offset = (int)(angle * 4.277);
 #ifdef PELMORA_LANES
   if (Lanes::enabled()) {
-    Tonal::mapRows([offset, preserve_lum](int *p, int n) {
-      lanesRow(offset, preserve_lum, p, n);
-    });
+    if (preserve_lum)
+      Tonal::mapRows([offset](int *p, int n) { lanesRow<true>(offset, p, n); });
+    else
+      Tonal::mapRows(
+          [offset](int *p, int n) { lanesRow<false>(offset, p, n); });
     return;
   }
 #endif
