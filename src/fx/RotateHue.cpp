@@ -43,18 +43,15 @@ LANES_INLINE Lanes::V sectorMask(unsigned bits) {
   return _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)t));
 }
 
-// floor(x / d) for x <= 65535 and 1 <= d, quotient below 256: the correctly
-// rounded single-precision quotient never reaches the next whole number
-// unless the true one does (see Lanes::divide); x is 255 times a lane, made
-// in single precision, where it is exact.
-LANES_INLINE void quotients255(Lanes::V x, Lanes::V d, __m256 &first,
-                               __m256 &second) {
-  __m256 x1, x2, d1, d2;
-  Lanes::toFloat(x, x1, x2);
-  Lanes::toFloat(d, d1, d2);
+// floor(255 x / d) for 0 <= x <= d: the correctly rounded single-precision
+// quotient never reaches the next whole number unless the true one does
+// (see Lanes::divide; 255 x is exact in single precision). Where x and d are
+// both 0 the quotient is not a number, which converts to the most negative
+// integer, and packing that gives 0.
+LANES_INLINE Lanes::V quotient255(const __m256 x[2], const __m256 d[2]) {
   const __m256 k = _mm256_set1_ps(255);
-  first = _mm256_div_ps(_mm256_mul_ps(x1, k), d1);
-  second = _mm256_div_ps(_mm256_mul_ps(x2, k), d2);
+  return Lanes::fromFloat(_mm256_div_ps(_mm256_mul_ps(x[0], k), d[0]),
+                          _mm256_div_ps(_mm256_mul_ps(x[1], k), d[1]));
 }
 
 // Turning the hue keeps each pixel's largest channel v (hsvToRgb's value)
@@ -101,21 +98,21 @@ LANES_TARGET void lanesRow(int offset, int *p, int n) {
       const V base = _mm256_blendv_epi8(
           _mm256_blendv_epi8(from_blue, from_green, green), from_red, red);
       // Saturation 255 delta / v and the hue's offset in its sector
-      // 255 |diff| / delta, truncated; grey (delta 0) gets 0 for both, and
-      // its three channels are then all v whatever the sector.
-      const V one = all(1);
-      __m256 s1, s2, q1, q2;
-      quotients255(delta, _mm256_max_epu16(v, one), s1, s2);
-      quotients255(_mm256_abs_epi16(diff), _mm256_max_epu16(delta, one), q1,
-                   q2);
-      sat[i] = fromFloat(s1, s2);
+      // 255 |diff| / delta, truncated; grey (delta 0, and black v 0) gets 0
+      // for both, and its three channels are then all v whatever the
+      // sector.
+      __m256 vf[2], df[2], af[2];
+      toFloat(v, vf[0], vf[1]);
+      toFloat(delta, df[0], df[1]);
+      toFloat(_mm256_abs_epi16(diff), af[0], af[1]);
+      sat[i] = quotient255(df, vf);
       // 255 diff / delta truncates toward zero; only red's can be negative.
       hue[i] =
-          _mm256_add_epi16(base, _mm256_sign_epi16(fromFloat(q1, q2), diff));
+          _mm256_add_epi16(base, _mm256_sign_epi16(quotient255(af, df), diff));
       value[i] = v;
       least[i] = m;
     }
-    for (int i = 0; i < blocks; i++, x += 16) {
+    for (int i = 0; i < blocks; i++) {
       const V h = hue[i], v = value[i], m = least[i];
       const V sector = _mm256_srli_epi16(h, 8);
       // hsvToRgb's third channel v ((65025 - s f') / 255) / 255, where f' is
@@ -135,13 +132,23 @@ LANES_TARGET void lanesRow(int offset, int *p, int n) {
       V b = _mm256_blendv_epi8(
           _mm256_blendv_epi8(m, third, _mm256_shuffle_epi8(blue_third, sector)),
           v, _mm256_shuffle_epi8(blue_v, sector));
-      V bad = _mm256_setzero_si256();
-      if (preserve_lum)
-        bad = keepLum(r, g, b, lum[i]);
+      if (preserve_lum) {
+        // The walk to the luminance in a third stage, for the same reason.
+        hue[i] = r, sat[i] = g, value[i] = b;
+        continue;
+      }
       V lo2, hi2;
       pack(r, g, b, alpha[i], lo2, hi2);
-      store(p + x, lo2, hi2, bad, rule);
+      store(p + x + 16 * i, lo2, hi2);
     }
+    for (int i = 0; preserve_lum && i < blocks; i++) {
+      V r = hue[i], g = sat[i], b = value[i];
+      const V bad = keepLum(r, g, b, lum[i]);
+      V lo2, hi2;
+      pack(r, g, b, alpha[i], lo2, hi2);
+      store(p + x + 16 * i, lo2, hi2, bad, rule);
+    }
+    x += 16 * blocks;
   }
   for (; x < n; x++)
     p[x] = rule(p[x]);
