@@ -54,6 +54,20 @@ LANES_INLINE Lanes::V quotient255(const __m256 x[2], const __m256 d[2]) {
                           _mm256_div_ps(_mm256_mul_ps(x[1], k), d[1]));
 }
 
+// Sixteen pixels from p as Lanes::load has them, by two byte shuffles and
+// two unpacks in place of its masks, shifts and packs.
+LANES_INLINE void load(const int *p, Lanes::V &lo, Lanes::V &hi) {
+  const Lanes::V order =
+      _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15, 0,
+                       1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
+  const Lanes::V a =
+      _mm256_shuffle_epi8(_mm256_loadu_si256((const Lanes::V *)p), order);
+  const Lanes::V b =
+      _mm256_shuffle_epi8(_mm256_loadu_si256((const Lanes::V *)(p + 8)), order);
+  lo = _mm256_unpacklo_epi64(a, b);
+  hi = _mm256_unpackhi_epi64(a, b);
+}
+
 // Turning the hue keeps each pixel's largest channel v (hsvToRgb's value)
 // and its smallest m: hsvToRgb's least channel v (255 - s) / 255 with
 // s = floor(255 (v - m) / v) is m exactly, because 255 - s is
@@ -81,7 +95,7 @@ LANES_TARGET void lanesRow(int offset, int *p, int n) {
     const int blocks = std::min((int)BLOCKS, (n - x) / 16);
     for (int i = 0; i < blocks; i++) {
       V lo, r, g, b;
-      load(p + x + 16 * i, lo, alpha[i]);
+      ::load(p + x + 16 * i, lo, alpha[i]);
       channels(lo, alpha[i], r, g, b);
       if (preserve_lum)
         lum[i] = luminance(r, g, b);
