@@ -68,6 +68,23 @@ LANES_INLINE void load(const int *p, Lanes::V &lo, Lanes::V &hi) {
   hi = _mm256_unpackhi_epi64(a, b);
 }
 
+// Red, green and blue back beside the alpha of hi, as Lanes::pack, with one
+// byte blend for blue and the alpha.
+LANES_INLINE void pack(Lanes::V r, Lanes::V g, Lanes::V b, Lanes::V hi,
+                       Lanes::V &lo_out, Lanes::V &hi_out) {
+  lo_out = _mm256_or_si256(r, _mm256_slli_epi16(g, 8));
+  hi_out = _mm256_blendv_epi8(hi, b, Lanes::all(0xff));
+}
+
+// _mm256_blendv_epi8(a, b, mask) for masks of whole 16-bit lanes. Written
+// out because the compiler turns the blend of a 16-bit comparison into a test
+// of the mask's bytes and the blend, one instruction more.
+LANES_INLINE Lanes::V blend(Lanes::V a, Lanes::V b, Lanes::V mask) {
+  Lanes::V out;
+  __asm__("vpblendvb %3, %2, %1, %0" : "=x"(out) : "x"(a), "x"(b), "x"(mask));
+  return out;
+}
+
 // Turning the hue keeps each pixel's largest channel v (hsvToRgb's value)
 // and its smallest m: hsvToRgb's least channel v (255 - s) / 255 with
 // s = floor(255 (v - m) / v) is m exactly, because 255 - s is
@@ -106,11 +123,9 @@ LANES_TARGET void lanesRow(int offset, int *p, int n) {
       // difference and its sector.
       const V red = _mm256_cmpeq_epi16(r, v), green = _mm256_cmpeq_epi16(g, v);
       const V diff =
-          _mm256_blendv_epi8(_mm256_blendv_epi8(_mm256_sub_epi16(r, g),
-                                                _mm256_sub_epi16(b, r), green),
-                             _mm256_sub_epi16(g, b), red);
-      const V base = _mm256_blendv_epi8(
-          _mm256_blendv_epi8(from_blue, from_green, green), from_red, red);
+          blend(blend(_mm256_sub_epi16(r, g), _mm256_sub_epi16(b, r), green),
+                _mm256_sub_epi16(g, b), red);
+      const V base = blend(blend(from_blue, from_green, green), from_red, red);
       // Saturation 255 delta / v and the hue's offset in its sector
       // 255 |diff| / delta, truncated; grey (delta 0, and black v 0) gets 0
       // for both, and its three channels are then all v whatever the
@@ -152,14 +167,14 @@ LANES_TARGET void lanesRow(int offset, int *p, int n) {
         continue;
       }
       V lo2, hi2;
-      pack(r, g, b, alpha[i], lo2, hi2);
+      ::pack(r, g, b, alpha[i], lo2, hi2);
       store(p + x + 16 * i, lo2, hi2);
     }
     for (int i = 0; preserve_lum && i < blocks; i++) {
       V r = hue[i], g = sat[i], b = value[i];
       const V bad = keepLum(r, g, b, lum[i]);
       V lo2, hi2;
-      pack(r, g, b, alpha[i], lo2, hi2);
+      ::pack(r, g, b, alpha[i], lo2, hi2);
       store(p + x + 16 * i, lo2, hi2, bad, rule);
     }
     x += 16 * blocks;
