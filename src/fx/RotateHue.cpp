@@ -85,6 +85,32 @@ LANES_INLINE Lanes::V blend(Lanes::V a, Lanes::V b, Lanes::V mask) {
   return out;
 }
 
+// Lanes::keepLum with the steps of each channel as whole quotients: over
+// d = 255 k + rest (rest 1..255) green moves k + 1, red k + (rest > 150) and
+// blue k + (rest > 226), which are (d + 254) / 255, (d + 104) / 255 and
+// (d + 28) / 255 (d + 254 stays within 16 bits), and 0 for d = 0.
+LANES_INLINE Lanes::V keepLum(Lanes::V &r, Lanes::V &g, Lanes::V &b,
+                              Lanes::V l) {
+  using namespace Lanes;
+  const V sum = _mm256_add_epi16(
+      _mm256_add_epi16(mul(r, all(76)), mul(g, all(150))), mul(b, all(29)));
+  const V low = _mm256_sub_epi16(_mm256_slli_epi16(l, 8), l);
+  const V up = _mm256_subs_epu16(low, sum);
+  const V down = _mm256_subs_epu16(sum, _mm256_add_epi16(low, all(254)));
+  const V d = _mm256_or_si256(up, down);
+  // +1 going up, -1 otherwise (the steps are then 0 unless going down).
+  const V way =
+      _mm256_or_si256(_mm256_cmpeq_epi16(up, _mm256_setzero_si256()), all(1));
+  r = _mm256_add_epi16(
+      r, _mm256_sign_epi16(div255(_mm256_add_epi16(d, all(104))), way));
+  g = _mm256_add_epi16(
+      g, _mm256_sign_epi16(div255(_mm256_add_epi16(d, all(254))), way));
+  b = _mm256_add_epi16(
+      b, _mm256_sign_epi16(div255(_mm256_add_epi16(d, all(28))), way));
+  // Below 0 wraps past 255 too.
+  return _mm256_srli_epi16(_mm256_or_si256(_mm256_or_si256(r, g), b), 8);
+}
+
 // Turning the hue keeps each pixel's largest channel v (hsvToRgb's value)
 // and its smallest m: hsvToRgb's least channel v (255 - s) / 255 with
 // s = floor(255 (v - m) / v) is m exactly, because 255 - s is
@@ -98,7 +124,6 @@ LANES_TARGET void lanesRow(int offset, int *p, int n) {
   // rgbToHsv's base of each sector's hue, the turn and 256.
   const V from_red = all(offset + 256), from_green = all(offset + 768),
           from_blue = all(offset + 1280);
-  const V even = sectorMask(0x15);
   const V red_third = sectorMask(0x12), red_v = sectorMask(0x21);
   const V green_third = sectorMask(0x09), green_v = sectorMask(0x06);
   const V blue_third = sectorMask(0x24), blue_v = sectorMask(0x18);
@@ -145,10 +170,12 @@ LANES_TARGET void lanesRow(int offset, int *p, int n) {
       const V h = hue[i], v = value[i], m = least[i];
       const V sector = _mm256_srli_epi16(h, 8);
       // hsvToRgb's third channel v ((65025 - s f') / 255) / 255, where f' is
-      // the hue's offset in odd sectors and 255 less it (its complement in
-      // eight bits) in even ones.
-      const V f = _mm256_and_si256(
-          _mm256_xor_si256(h, _mm256_shuffle_epi8(even, sector)), all(255));
+      // the hue's offset in odd sectors and 255 less it in even ones.
+      // The sector is even where bit 8 of h is set (h is the turned hue
+      // plus 256): of u = h & 511, f' is u in odd sectors and 511 - u =
+      // 255 - (h & 255) in even ones, whichever is smaller.
+      const V u = _mm256_and_si256(h, all(511));
+      const V f = _mm256_min_epu16(u, _mm256_sub_epi16(all(511), u));
       const V third =
           div255(mul(v, div255(_mm256_sub_epi16(all(65025), mul(sat[i], f)))));
       V r = _mm256_blendv_epi8(
@@ -172,7 +199,7 @@ LANES_TARGET void lanesRow(int offset, int *p, int n) {
     }
     for (int i = 0; preserve_lum && i < blocks; i++) {
       V r = hue[i], g = sat[i], b = value[i];
-      const V bad = keepLum(r, g, b, lum[i]);
+      const V bad = ::keepLum(r, g, b, lum[i]);
       V lo2, hi2;
       ::pack(r, g, b, alpha[i], lo2, hi2);
       store(p + x + 16 * i, lo2, hi2, bad, rule);
