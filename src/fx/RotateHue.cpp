@@ -111,6 +111,15 @@ LANES_INLINE Lanes::V keepLum(Lanes::V &r, Lanes::V &g, Lanes::V &b,
   return _mm256_srli_epi16(_mm256_or_si256(_mm256_or_si256(r, g), b), 8);
 }
 
+// Lanes::luminance from the halves load gives: the byte products 38 r +
+// 75 g (below 2^15) and 29 b make 76 r + 150 g + 29 b as 2 (38 r + 75 g) +
+// 29 b.
+LANES_INLINE Lanes::V luminance(Lanes::V lo, Lanes::V hi) {
+  const Lanes::V rg = _mm256_maddubs_epi16(lo, Lanes::all(38 | 75 << 8));
+  const Lanes::V b = _mm256_maddubs_epi16(hi, Lanes::all(29));
+  return Lanes::div255(_mm256_add_epi16(_mm256_add_epi16(rg, rg), b));
+}
+
 // Turning the hue keeps each pixel's largest channel v (hsvToRgb's value)
 // and its smallest m: hsvToRgb's least channel v (255 - s) / 255 with
 // s = floor(255 (v - m) / v) is m exactly, because 255 - s is
@@ -140,7 +149,7 @@ LANES_TARGET void lanesRow(int offset, int *p, int n) {
       ::load(p + x + 16 * i, lo, alpha[i]);
       channels(lo, alpha[i], r, g, b);
       if (preserve_lum)
-        lum[i] = luminance(r, g, b);
+        lum[i] = luminance(lo, alpha[i]);
       const V v = _mm256_max_epu16(_mm256_max_epu16(r, g), b);
       const V m = _mm256_min_epu16(_mm256_min_epu16(r, g), b);
       const V delta = _mm256_sub_epi16(v, m);
