@@ -136,11 +136,11 @@ LANES_TARGET void lanesRow(int offset, int *p, int n) {
   const V red_third = sectorMask(0x12), red_v = sectorMask(0x21);
   const V green_third = sectorMask(0x09), green_v = sectorMask(0x06);
   const V blue_third = sectorMask(0x24), blue_v = sectorMask(0x18);
-  // In two stages over up to 256 pixels, so that one block's divisions
-  // overlap with the next blocks' work.
+  // In stages over up to 256 pixels, so that one block's divisions and
+  // luminance walk overlap with the next blocks' work.
   enum { BLOCKS = 16 };
   V hue[BLOCKS], sat[BLOCKS], value[BLOCKS], least[BLOCKS], lum[BLOCKS],
-      alpha[BLOCKS];
+      alpha[BLOCKS], red[BLOCKS], green[BLOCKS], blue[BLOCKS];
   int x = 0;
   while (x + 16 <= n) {
     const int blocks = std::min((int)BLOCKS, (n - x) / 16);
@@ -155,11 +155,13 @@ LANES_TARGET void lanesRow(int offset, int *p, int n) {
       const V delta = _mm256_sub_epi16(v, m);
       // The first of red, green and blue that is the largest fixes the hue's
       // difference and its sector.
-      const V red = _mm256_cmpeq_epi16(r, v), green = _mm256_cmpeq_epi16(g, v);
+      const V r_max = _mm256_cmpeq_epi16(r, v),
+              g_max = _mm256_cmpeq_epi16(g, v);
       const V diff =
-          blend(blend(_mm256_sub_epi16(r, g), _mm256_sub_epi16(b, r), green),
-                _mm256_sub_epi16(g, b), red);
-      const V base = blend(blend(from_blue, from_green, green), from_red, red);
+          blend(blend(_mm256_sub_epi16(r, g), _mm256_sub_epi16(b, r), g_max),
+                _mm256_sub_epi16(g, b), r_max);
+      const V base =
+          blend(blend(from_blue, from_green, g_max), from_red, r_max);
       // Saturation 255 delta / v and the hue's offset in its sector
       // 255 |diff| / delta, truncated; grey (delta 0, and black v 0) gets 0
       // for both, and its three channels are then all v whatever the
@@ -179,10 +181,10 @@ LANES_TARGET void lanesRow(int offset, int *p, int n) {
       const V h = hue[i], v = value[i], m = least[i];
       const V sector = _mm256_srli_epi16(h, 8);
       // hsvToRgb's third channel v ((65025 - s f') / 255) / 255, where f' is
-      // the hue's offset in odd sectors and 255 less it in even ones.
-      // The sector is even where bit 8 of h is set (h is the turned hue
-      // plus 256): of u = h & 511, f' is u in odd sectors and 511 - u =
-      // 255 - (h & 255) in even ones, whichever is smaller.
+      // the hue's offset in its sector in odd sectors and 255 less it in even
+      // ones. The sector is even where bit 8 of h (the turned hue plus 256)
+      // is set, so of u = h & 511, f' is whichever of u and 511 - u is
+      // smaller.
       const V u = _mm256_and_si256(h, all(511));
       const V f = _mm256_min_epu16(u, _mm256_sub_epi16(all(511), u));
       const V third =
@@ -198,8 +200,7 @@ LANES_TARGET void lanesRow(int offset, int *p, int n) {
           _mm256_blendv_epi8(m, third, _mm256_shuffle_epi8(blue_third, sector)),
           v, _mm256_shuffle_epi8(blue_v, sector));
       if (preserve_lum) {
-        // The walk to the luminance in a third stage, for the same reason.
-        hue[i] = r, sat[i] = g, value[i] = b;
+        red[i] = r, green[i] = g, blue[i] = b;
         continue;
       }
       V lo2, hi2;
@@ -207,7 +208,7 @@ LANES_TARGET void lanesRow(int offset, int *p, int n) {
       store(p + x + 16 * i, lo2, hi2);
     }
     for (int i = 0; preserve_lum && i < blocks; i++) {
-      V r = hue[i], g = sat[i], b = value[i];
+      V r = red[i], g = green[i], b = blue[i];
       const V bad = ::keepLum(r, g, b, lum[i]);
       V lo2, hi2;
       ::pack(r, g, b, alpha[i], lo2, hi2);
