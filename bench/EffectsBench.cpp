@@ -80,6 +80,7 @@ EFFECT(Equalize, Equalize::apply());
 EFFECT(ValueStretch, ValueStretch::apply());
 EFFECT(Saturate, Saturate::apply());
 EFFECT(RotateHue, RotateHue::apply(60, true));
+EFFECT(RotateHueColour, RotateHue::apply(60, false));
 EFFECT(Invert, Invert::apply());
 EFFECT(InvertAlpha, InvertAlpha::apply());
 EFFECT(CorrectionMatrix, CorrectionMatrix::apply());

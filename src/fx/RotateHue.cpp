@@ -31,38 +31,193 @@ int rotated(int c, int offset, bool preserve_lum) {
 }
 
 #ifdef PELMORA_LANES
-LANES_TARGET void lanesRow(int offset, bool preserve_lum, int *p, int n) {
+// The sector of a hue is fixed by the hue plus 256, shifted down by 8:
+// 0..11 for the turned hues the rows meet, sector (index - 1) mod 6, so the
+// wrap past 1535 costs nothing. A mask of the sectors in bits (bit k:
+// sector k) becomes a byte table for the shuffles. Only the low byte of each
+// lane matters: every value the masks choose between is below 256.
+LANES_INLINE Lanes::V sectorMask(unsigned bits) {
+  char t[16];
+  for (int i = 0; i < 16; i++)
+    t[i] = (char)(i < 12 && (bits >> (i + 5) % 6 & 1) != 0 ? -1 : 0);
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)t));
+}
+
+// floor(255 x / d) for 0 <= x <= d: the correctly rounded single-precision
+// quotient never reaches the next whole number unless the true one does
+// (see Lanes::divide; 255 x is exact in single precision). Where x and d are
+// both 0 the quotient is not a number, which converts to the most negative
+// integer, and packing that gives 0.
+LANES_INLINE Lanes::V quotient255(const __m256 x[2], const __m256 d[2]) {
+  const __m256 k = _mm256_set1_ps(255);
+  return Lanes::fromFloat(_mm256_div_ps(_mm256_mul_ps(x[0], k), d[0]),
+                          _mm256_div_ps(_mm256_mul_ps(x[1], k), d[1]));
+}
+
+// Sixteen pixels from p as Lanes::load has them, by two byte shuffles and
+// two unpacks in place of its masks, shifts and packs.
+LANES_INLINE void load(const int *p, Lanes::V &lo, Lanes::V &hi) {
+  const Lanes::V order =
+      _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15, 0,
+                       1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
+  const Lanes::V a =
+      _mm256_shuffle_epi8(_mm256_loadu_si256((const Lanes::V *)p), order);
+  const Lanes::V b =
+      _mm256_shuffle_epi8(_mm256_loadu_si256((const Lanes::V *)(p + 8)), order);
+  lo = _mm256_unpacklo_epi64(a, b);
+  hi = _mm256_unpackhi_epi64(a, b);
+}
+
+// Red, green and blue back beside the alpha of hi, as Lanes::pack, with one
+// byte blend for blue and the alpha.
+LANES_INLINE void pack(Lanes::V r, Lanes::V g, Lanes::V b, Lanes::V hi,
+                       Lanes::V &lo_out, Lanes::V &hi_out) {
+  lo_out = _mm256_or_si256(r, _mm256_slli_epi16(g, 8));
+  hi_out = _mm256_blendv_epi8(hi, b, Lanes::all(0xff));
+}
+
+// _mm256_blendv_epi8(a, b, mask) for masks of whole 16-bit lanes. Written
+// out because the compiler turns the blend of a 16-bit comparison into a test
+// of the mask's bytes and the blend, one instruction more.
+LANES_INLINE Lanes::V blend(Lanes::V a, Lanes::V b, Lanes::V mask) {
+  Lanes::V out;
+  __asm__("vpblendvb %3, %2, %1, %0" : "=x"(out) : "x"(a), "x"(b), "x"(mask));
+  return out;
+}
+
+// Lanes::keepLum with the steps of each channel as whole quotients: over
+// d = 255 k + rest (rest 1..255) green moves k + 1, red k + (rest > 150) and
+// blue k + (rest > 226), which are (d + 254) / 255, (d + 104) / 255 and
+// (d + 28) / 255 (d + 254 stays within 16 bits), and 0 for d = 0.
+LANES_INLINE Lanes::V keepLum(Lanes::V &r, Lanes::V &g, Lanes::V &b,
+                              Lanes::V l) {
   using namespace Lanes;
-  auto rule = [offset, preserve_lum](int c) {
-    return rotated(c, offset, preserve_lum);
-  };
-  const V turn = all(offset), wrap = all(1535);
-  // In two stages over up to 256 pixels, so that one block's division
-  // overlaps with the next blocks' work.
+  const V sum = _mm256_add_epi16(
+      _mm256_add_epi16(mul(r, all(76)), mul(g, all(150))), mul(b, all(29)));
+  const V low = _mm256_sub_epi16(_mm256_slli_epi16(l, 8), l);
+  const V up = _mm256_subs_epu16(low, sum);
+  const V down = _mm256_subs_epu16(sum, _mm256_add_epi16(low, all(254)));
+  const V d = _mm256_or_si256(up, down);
+  // +1 going up, -1 otherwise (the steps are then 0 unless going down).
+  const V way =
+      _mm256_or_si256(_mm256_cmpeq_epi16(up, _mm256_setzero_si256()), all(1));
+  r = _mm256_add_epi16(
+      r, _mm256_sign_epi16(div255(_mm256_add_epi16(d, all(104))), way));
+  g = _mm256_add_epi16(
+      g, _mm256_sign_epi16(div255(_mm256_add_epi16(d, all(254))), way));
+  b = _mm256_add_epi16(
+      b, _mm256_sign_epi16(div255(_mm256_add_epi16(d, all(28))), way));
+  // Below 0 wraps past 255 too.
+  return _mm256_srli_epi16(_mm256_or_si256(_mm256_or_si256(r, g), b), 8);
+}
+
+// Lanes::luminance from the halves load gives: the byte products 38 r +
+// 75 g (below 2^15) and 29 b make 76 r + 150 g + 29 b as 2 (38 r + 75 g) +
+// 29 b.
+LANES_INLINE Lanes::V luminance(Lanes::V lo, Lanes::V hi) {
+  const Lanes::V rg = _mm256_maddubs_epi16(lo, Lanes::all(38 | 75 << 8));
+  const Lanes::V b = _mm256_maddubs_epi16(hi, Lanes::all(29));
+  return Lanes::div255(_mm256_add_epi16(_mm256_add_epi16(rg, rg), b));
+}
+
+// Turning the hue keeps each pixel's largest channel v (hsvToRgb's value)
+// and its smallest m: hsvToRgb's least channel v (255 - s) / 255 with
+// s = floor(255 (v - m) / v) is m exactly, because 255 - s is
+// ceil(255 m / v) and v ceil(255 m / v) lies in [255 m, 255 m + v). Only the
+// third channel needs the turned hue; the new sector says which channel
+// takes which of the three.
+template <bool preserve_lum>
+LANES_TARGET void lanesRow(int offset, int *p, int n) {
+  using namespace Lanes;
+  auto rule = [offset](int c) { return rotated(c, offset, preserve_lum); };
+  // rgbToHsv's base of each sector's hue, the turn and 256.
+  const V from_red = all(offset + 256), from_green = all(offset + 768),
+          from_blue = all(offset + 1280);
+  const V red_third = sectorMask(0x12), red_v = sectorMask(0x21);
+  const V green_third = sectorMask(0x09), green_v = sectorMask(0x06);
+  const V blue_third = sectorMask(0x24), blue_v = sectorMask(0x18);
+  // In stages over up to 256 pixels, so that one block's divisions and
+  // luminance walk overlap with the next blocks' work.
   enum { BLOCKS = 16 };
-  V h[BLOCKS], s[BLOCKS], v[BLOCKS], l[BLOCKS], alpha[BLOCKS];
+  V hue[BLOCKS], sat[BLOCKS], value[BLOCKS], least[BLOCKS], lum[BLOCKS],
+      alpha[BLOCKS], red[BLOCKS], green[BLOCKS], blue[BLOCKS];
   int x = 0;
   while (x + 16 <= n) {
-    const int m = std::min((int)BLOCKS, (n - x) / 16);
-    for (int i = 0; i < m; i++) {
+    const int blocks = std::min((int)BLOCKS, (n - x) / 16);
+    for (int i = 0; i < blocks; i++) {
       V lo, r, g, b;
-      load(p + x + 16 * i, lo, alpha[i]);
+      // 2 KB ahead: measured about a twentieth faster than leaving the row's
+      // next pages to the processor's own prefetching.
+      _mm_prefetch((const char *)(p + x + 16 * i + 512), _MM_HINT_T0);
+      ::load(p + x + 16 * i, lo, alpha[i]);
       channels(lo, alpha[i], r, g, b);
-      l[i] = luminance(r, g, b);
-      hsv(r, g, b, h[i], s[i], v[i]);
-      h[i] = _mm256_add_epi16(h[i], turn);
-      h[i] = _mm256_sub_epi16(
-          h[i], _mm256_and_si256(_mm256_cmpgt_epi16(h[i], wrap), all(1536)));
+      if (preserve_lum)
+        lum[i] = luminance(lo, alpha[i]);
+      const V v = _mm256_max_epu16(_mm256_max_epu16(r, g), b);
+      const V m = _mm256_min_epu16(_mm256_min_epu16(r, g), b);
+      const V delta = _mm256_sub_epi16(v, m);
+      // The first of red, green and blue that is the largest fixes the hue's
+      // difference and its sector.
+      const V r_max = _mm256_cmpeq_epi16(r, v),
+              g_max = _mm256_cmpeq_epi16(g, v);
+      const V diff =
+          blend(blend(_mm256_sub_epi16(r, g), _mm256_sub_epi16(b, r), g_max),
+                _mm256_sub_epi16(g, b), r_max);
+      const V base =
+          blend(blend(from_blue, from_green, g_max), from_red, r_max);
+      // Saturation 255 delta / v and the hue's offset in its sector
+      // 255 |diff| / delta, truncated; grey (delta 0, and black v 0) gets 0
+      // for both, and its three channels are then all v whatever the
+      // sector.
+      __m256 vf[2], df[2], af[2];
+      toFloat(v, vf[0], vf[1]);
+      toFloat(delta, df[0], df[1]);
+      toFloat(_mm256_abs_epi16(diff), af[0], af[1]);
+      sat[i] = quotient255(df, vf);
+      // 255 diff / delta truncates toward zero; only red's can be negative.
+      hue[i] =
+          _mm256_add_epi16(base, _mm256_sign_epi16(quotient255(af, df), diff));
+      value[i] = v;
+      least[i] = m;
     }
-    for (int i = 0; i < m; i++, x += 16) {
-      V r, g, b;
-      rgb(h[i], s[i], v[i], r, g, b);
-      const V bad =
-          preserve_lum ? keepLum(r, g, b, l[i]) : _mm256_setzero_si256();
+    for (int i = 0; i < blocks; i++) {
+      const V h = hue[i], v = value[i], m = least[i];
+      const V sector = _mm256_srli_epi16(h, 8);
+      // hsvToRgb's third channel v ((65025 - s f') / 255) / 255, where f' is
+      // the hue's offset in its sector in odd sectors and 255 less it in even
+      // ones. The sector is even where bit 8 of h (the turned hue plus 256)
+      // is set, so of u = h & 511, f' is whichever of u and 511 - u is
+      // smaller.
+      const V u = _mm256_and_si256(h, all(511));
+      const V f = _mm256_min_epu16(u, _mm256_sub_epi16(all(511), u));
+      const V third =
+          div255(mul(v, div255(_mm256_sub_epi16(all(65025), mul(sat[i], f)))));
+      V r = _mm256_blendv_epi8(
+          _mm256_blendv_epi8(m, third, _mm256_shuffle_epi8(red_third, sector)),
+          v, _mm256_shuffle_epi8(red_v, sector));
+      V g = _mm256_blendv_epi8(
+          _mm256_blendv_epi8(m, third,
+                             _mm256_shuffle_epi8(green_third, sector)),
+          v, _mm256_shuffle_epi8(green_v, sector));
+      V b = _mm256_blendv_epi8(
+          _mm256_blendv_epi8(m, third, _mm256_shuffle_epi8(blue_third, sector)),
+          v, _mm256_shuffle_epi8(blue_v, sector));
+      if (preserve_lum) {
+        red[i] = r, green[i] = g, blue[i] = b;
+        continue;
+      }
       V lo2, hi2;
-      pack(r, g, b, alpha[i], lo2, hi2);
-      store(p + x, lo2, hi2, bad, rule);
+      ::pack(r, g, b, alpha[i], lo2, hi2);
+      store(p + x + 16 * i, lo2, hi2);
     }
+    for (int i = 0; preserve_lum && i < blocks; i++) {
+      V r = red[i], g = green[i], b = blue[i];
+      const V bad = ::keepLum(r, g, b, lum[i]);
+      V lo2, hi2;
+      ::pack(r, g, b, alpha[i], lo2, hi2);
+      store(p + x + 16 * i, lo2, hi2, bad, rule);
+    }
+    x += 16 * blocks;
   }
   for (; x < n; x++)
     p[x] = rule(p[x]);
@@ -85,9 +240,11 @@ void apply(int angle, bool preserve_lum) {
   const int offset = (int)(angle * 4.277);
 #ifdef PELMORA_LANES
   if (Lanes::enabled()) {
-    Tonal::mapRows([offset, preserve_lum](int *p, int n) {
-      lanesRow(offset, preserve_lum, p, n);
-    });
+    if (preserve_lum)
+      Tonal::mapRows([offset](int *p, int n) { lanesRow<true>(offset, p, n); });
+    else
+      Tonal::mapRows(
+          [offset](int *p, int n) { lanesRow<false>(offset, p, n); });
     return;
   }
 #endif

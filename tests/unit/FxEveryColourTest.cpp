@@ -109,6 +109,35 @@ TEST_F(FxEveryColour, RotateHue) {
           [&c](int p) { return Reference::rotateHue(p, c.angle, c.preserve); });
 }
 
+// The fast rows find each turned hue's sector and its offset in the sector
+// without the wrap the rule takes, so every angle the dialog allows is
+// checked, on 65536 colours spread over the cube (an odd multiplier permutes
+// the 2^24 colours) in rows whose width leaves a few pixels to the rule.
+TEST_F(FxEveryColour, RotateHueEveryAngle) {
+  Lanes::setEnabled(true);
+  for (int angle = 0; angle < 360; angle++)
+    for (bool preserve : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "angle " << angle
+                                      << (preserve ? ", luminance kept" : ""));
+      install(509, 129, [](int x, int y) {
+        const unsigned i = (unsigned)(y * 509 + x) * 2654435761u;
+        return (int)((i & 0xffffffu) | (unsigned)(x + y) << 24);
+      });
+      const std::unique_ptr<Bitmap> before = copy();
+      FX::target();
+      RotateHue::apply(angle, preserve);
+      Bitmap *b = Project::bmp;
+      for (int y = b->clip_top; y <= b->clip_bottom; y++)
+        for (int x = b->clip_left; x <= b->clip_right; x++) {
+          const int c = before->row[y][x];
+          const int want = Reference::rotateHue(c, angle, preserve);
+          if (b->row[y][x] != want) {
+            ASSERT_EQ(rgba(b->row[y][x]), rgba(want)) << "from " << rgba(c);
+          }
+        }
+    }
+}
+
 // Saturate's raised saturations follow the counts. Alone, the picture of
 // every colour keeps each saturation (the count up to s never passes
 // s / 255 of the pixels); above rows of grey every saturation from 1 to
