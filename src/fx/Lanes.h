@@ -85,10 +85,11 @@ LANES_INLINE V luminance(V r, V g, V b) {
 // Blend::keepLum(c, l) for the channels r, g, b and targets l (0..255) where
 // no channel would pass an end; the walk goes green, red, blue a unit at a
 // time until 76 r + 150 g + 29 b reaches 255 l (or, going down, falls to
-// 255 l + 254): k whole rounds of 255, then green, then red once the rest
-// is over 150, then blue once it is over 226. Returns a value that is not 0
-// in the lanes where a channel would pass an end; their r, g, b are then
-// meaningless.
+// 255 l + 254). Over a distance d = 255 k + rest (rest 1..255) green moves
+// k + 1, red k + (rest > 150) and blue k + (rest > 226), which are
+// (d + 254) / 255, (d + 104) / 255 and (d + 28) / 255 (d + 254 stays within
+// 16 bits), and 0 for d = 0. Returns a value that is not 0 in the lanes
+// where a channel would pass an end; their r, g, b are then meaningless.
 LANES_INLINE V keepLum(V &r, V &g, V &b, V l) {
   const V sum = _mm256_add_epi16(
       _mm256_add_epi16(mul(r, all(76)), mul(g, all(150))), mul(b, all(29)));
@@ -96,22 +97,15 @@ LANES_INLINE V keepLum(V &r, V &g, V &b, V l) {
   const V up = _mm256_subs_epu16(low, sum);
   const V down = _mm256_subs_epu16(sum, _mm256_add_epi16(low, all(254)));
   const V d = _mm256_or_si256(up, down);
-  // k = (d - 1) / 255 rounds, and the rest d - 255 k is 1..255 when moving
-  // (0 when not).
-  const V k = div255(_mm256_subs_epu16(d, all(1)));
-  const V rest =
-      _mm256_add_epi16(_mm256_sub_epi16(d, _mm256_slli_epi16(k, 8)), k);
-  const V gs =
-      _mm256_sub_epi16(k, _mm256_cmpgt_epi16(rest, _mm256_setzero_si256()));
-  const V rs = _mm256_sub_epi16(k, _mm256_cmpgt_epi16(rest, all(150)));
-  const V bs = _mm256_sub_epi16(k, _mm256_cmpgt_epi16(rest, all(226)));
-  // +1 going up, -1 going down, 0 staying.
-  const V one = all(1);
+  // +1 going up, -1 otherwise (the steps are then 0 unless going down).
   const V way =
-      _mm256_sub_epi16(_mm256_min_epu16(up, one), _mm256_min_epu16(down, one));
-  r = _mm256_add_epi16(r, _mm256_sign_epi16(rs, way));
-  g = _mm256_add_epi16(g, _mm256_sign_epi16(gs, way));
-  b = _mm256_add_epi16(b, _mm256_sign_epi16(bs, way));
+      _mm256_or_si256(_mm256_cmpeq_epi16(up, _mm256_setzero_si256()), all(1));
+  r = _mm256_add_epi16(
+      r, _mm256_sign_epi16(div255(_mm256_add_epi16(d, all(104))), way));
+  g = _mm256_add_epi16(
+      g, _mm256_sign_epi16(div255(_mm256_add_epi16(d, all(254))), way));
+  b = _mm256_add_epi16(
+      b, _mm256_sign_epi16(div255(_mm256_add_epi16(d, all(28))), way));
   // Below 0 wraps past 255 too.
   return _mm256_srli_epi16(_mm256_or_si256(_mm256_or_si256(r, g), b), 8);
 }
@@ -257,27 +251,17 @@ LANES_INLINE void loadBytes(const unsigned char *table, Bytes &t) {
         _mm_loadu_si128((const __m128i *)(table + 16 * k)));
 }
 
-// table[x] of each of the 32 bytes of x. The shuffle gives 0 where an
-// index has its top bit set: adding 0x70 with saturation to x ^ (k << 4)
-// sets it in every byte whose row is not k.
+// table[x] of each of the 32 bytes of x: where x lies in row k, x - 16 k is
+// its column, below 16, which adding 0x70 leaves clear of the top bit; in
+// the other rows the sum sets it and the shuffle gives 0. Stepping x down by
+// 16 needs one constant for all rows.
 LANES_INLINE V lookupBytes(const Bytes &t, V x) {
+  const V step = _mm256_set1_epi8(16), clear = _mm256_set1_epi8(0x70);
   V out = _mm256_setzero_si256();
-  for (int k = 0; k < 16; k++) {
-    const V i =
-        _mm256_adds_epu8(_mm256_xor_si256(x, _mm256_set1_epi8((char)(k << 4))),
-                         _mm256_set1_epi8(0x70));
-    out = _mm256_or_si256(out, _mm256_shuffle_epi8(t.row[k], i));
-  }
+  for (int k = 0; k < 16; k++, x = _mm256_sub_epi8(x, step))
+    out = _mm256_or_si256(
+        out, _mm256_shuffle_epi8(t.row[k], _mm256_adds_epu8(x, clear)));
   return out;
-}
-
-// table[a] and table[b] for lanes of 0..255: the two packed into bytes,
-// whose order unpacking undoes.
-LANES_INLINE void lookupBytes(const Bytes &t, V a, V b, V &ta, V &tb) {
-  const V zero = _mm256_setzero_si256();
-  const V both = lookupBytes(t, _mm256_packus_epi16(a, b));
-  ta = _mm256_unpacklo_epi8(both, zero);
-  tb = _mm256_unpackhi_epi8(both, zero);
 }
 
 // Replaces red, green and blue of the sixteen pixels at p by table[index] of

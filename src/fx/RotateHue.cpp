@@ -85,32 +85,6 @@ LANES_INLINE Lanes::V blend(Lanes::V a, Lanes::V b, Lanes::V mask) {
   return out;
 }
 
-// Lanes::keepLum with the steps of each channel as whole quotients: over
-// d = 255 k + rest (rest 1..255) green moves k + 1, red k + (rest > 150) and
-// blue k + (rest > 226), which are (d + 254) / 255, (d + 104) / 255 and
-// (d + 28) / 255 (d + 254 stays within 16 bits), and 0 for d = 0.
-LANES_INLINE Lanes::V keepLum(Lanes::V &r, Lanes::V &g, Lanes::V &b,
-                              Lanes::V l) {
-  using namespace Lanes;
-  const V sum = _mm256_add_epi16(
-      _mm256_add_epi16(mul(r, all(76)), mul(g, all(150))), mul(b, all(29)));
-  const V low = _mm256_sub_epi16(_mm256_slli_epi16(l, 8), l);
-  const V up = _mm256_subs_epu16(low, sum);
-  const V down = _mm256_subs_epu16(sum, _mm256_add_epi16(low, all(254)));
-  const V d = _mm256_or_si256(up, down);
-  // +1 going up, -1 otherwise (the steps are then 0 unless going down).
-  const V way =
-      _mm256_or_si256(_mm256_cmpeq_epi16(up, _mm256_setzero_si256()), all(1));
-  r = _mm256_add_epi16(
-      r, _mm256_sign_epi16(div255(_mm256_add_epi16(d, all(104))), way));
-  g = _mm256_add_epi16(
-      g, _mm256_sign_epi16(div255(_mm256_add_epi16(d, all(254))), way));
-  b = _mm256_add_epi16(
-      b, _mm256_sign_epi16(div255(_mm256_add_epi16(d, all(28))), way));
-  // Below 0 wraps past 255 too.
-  return _mm256_srli_epi16(_mm256_or_si256(_mm256_or_si256(r, g), b), 8);
-}
-
 // Lanes::luminance from the halves load gives: the byte products 38 r +
 // 75 g (below 2^15) and 29 b make 76 r + 150 g + 29 b as 2 (38 r + 75 g) +
 // 29 b.
@@ -212,7 +186,7 @@ LANES_TARGET void lanesRow(int offset, int *p, int n) {
     }
     for (int i = 0; preserve_lum && i < blocks; i++) {
       V r = red[i], g = green[i], b = blue[i];
-      const V bad = ::keepLum(r, g, b, lum[i]);
+      const V bad = Lanes::keepLum(r, g, b, lum[i]);
       V lo2, hi2;
       ::pack(r, g, b, alpha[i], lo2, hi2);
       store(p + x + 16 * i, lo2, hi2, bad, rule);

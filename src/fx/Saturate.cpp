@@ -102,21 +102,6 @@ LANES_INLINE Lanes::V raiseLum(Lanes::V &r, Lanes::V &g, Lanes::V &b,
   return _mm256_srli_epi16(_mm256_or_si256(_mm256_or_si256(r, g), b), 8);
 }
 
-// raised8[x] of the 32 bytes of x, from the rows of t: where x lies in row
-// k, x - 16 k is its column, below 16, which adding 0x70 leaves clear of
-// the top bit; in the other rows the sum sets it and the shuffle gives 0.
-// Stepping x down by 16 needs one constant where Lanes::lookupBytes needs
-// one a row (about a twentieth faster here).
-LANES_INLINE Lanes::V lookupRows(const Lanes::Bytes &t, Lanes::V x) {
-  using namespace Lanes;
-  const V step = _mm256_set1_epi8(16), clear = _mm256_set1_epi8(0x70);
-  V out = _mm256_setzero_si256();
-  for (int k = 0; k < 16; k++, x = _mm256_sub_epi8(x, step))
-    out = _mm256_or_si256(
-        out, _mm256_shuffle_epi8(t.row[k], _mm256_adds_epu8(x, clear)));
-  return out;
-}
-
 // In stages over up to 256 pixels, so that the long chain of one block's
 // division, look-up and mixing overlaps with the next blocks'.
 LANES_TARGET void lanesRow(const int *raised, const unsigned char *raised8,
@@ -151,7 +136,7 @@ LANES_TARGET void lanesRow(const int *raised, const unsigned char *raised8,
     // An odd last block is paired with itself.
     for (int i = 0; i < m; i += 2) {
       const int j = std::min(i + 1, m - 1);
-      const V both = lookupRows(table, _mm256_packus_epi16(s[i], s[j]));
+      const V both = lookupBytes(table, _mm256_packus_epi16(s[i], s[j]));
       s2[i] = _mm256_unpacklo_epi8(both, _mm256_setzero_si256());
       s2[j] = _mm256_unpackhi_epi8(both, _mm256_setzero_si256());
     }
