@@ -363,9 +363,12 @@ void forEachCoveredCell(Stroke *s, int ox, int oy, float zoom, Plot plot,
 }
 
 // How many cell rectangles of the colour preview cover each pixel of its
-// screen rectangle.
+// screen rectangle; the screen columns of each map column's cells; how many
+// runs of the rows being counted hold each map column.
 std::vector<uint32_t> preview_hits;
 std::vector<int> preview_columns;
+std::vector<int> preview_left, preview_right;
+std::vector<int> preview_runs;
 
 // The colour preview over the clip rectangle of backbuf between whole
 // zooms, in normal blending at transparency t.
@@ -381,30 +384,72 @@ void previewCounted(Stroke *s, Bitmap *backbuf, int ox, int oy, float zoom,
   const int w = r2 - l2 + 1;
   std::vector<uint32_t> &hits = preview_hits;
   hits.assign((size_t)w * (b2 - t2 + 1), 0);
-  // The cells of a map row share their screen rows: their columns are
-  // counted in a difference array, added to those rows once the screen
-  // rows change. The corners are those of forEachCoveredCell.
+  // A cell's screen columns depend on its map column alone, and so do
+  // its screen rows on its map row: the columns are worked out once for
+  // the map columns in reach (the corners are those of forEachCoveredCell).
+  // Both ends grow with the map column, so the cells that reach into the
+  // clip rectangle make one span of map columns.
   const int sa = (int)(ox * zoom), sb = (int)(oy * zoom);
+  const int mx1 = std::max(cx1, 0);
+  const int mx2 = std::min({cx2, Project::bmp->w - 1, Project::map->w - 2});
+  const int cols = std::max(mx2 - mx1 + 1, 0);
+  std::vector<int> &left = preview_left, &right = preview_right;
+  left.resize(cols);
+  right.resize(cols);
+  int vx1 = mx2 + 1, vx2 = mx1 - 1;
+  for (int x = mx1; x <= mx2; x++) {
+    int ax = (int)(zoom * x - sa), bx = (int)(zoom * x + zoom - 1 - sa);
+    if (ax > bx)
+      std::swap(ax, bx);
+    ax = std::max(ax, l2) - l2;
+    bx = std::min(bx, r2) - l2;
+    left[x - mx1] = ax;
+    right[x - mx1] = bx;
+    if (ax <= bx) {
+      vx1 = std::min(vx1, x);
+      vx2 = x;
+    }
+  }
+  // The map rows that share their screen rows are counted together: each
+  // run adds to a difference array over map columns, and once the screen
+  // rows change every map column adds its count of runs to the screen
+  // columns of its cells (a difference array over screen columns, summed
+  // into those rows).
+  std::vector<int> &runs = preview_runs;
+  runs.assign((size_t)cols + 1, 0);
   std::vector<int> &diff = preview_columns;
   diff.assign((size_t)w + 1, 0);
-  int top = 0, bottom = -1, col_lo = w, col_hi = -1;
+  int top = 0, bottom = -1, run_lo = cols, run_hi = -1;
   auto flush = [&] {
+    if (run_lo > run_hi)
+      return;
+    for (int x = run_lo, m = 0; x <= run_hi; x++) {
+      m += runs[x];
+      runs[x] = 0;
+      diff[left[x]] += m;
+      diff[right[x] + 1] -= m;
+    }
+    runs[run_hi + 1] = 0;
+    const int col_lo = left[run_lo], col_hi = right[run_hi];
     int count = 0;
     for (int x = col_lo; x <= col_hi; x++)
       diff[x] = count += diff[x];
-    for (int y = top; y <= bottom && col_lo <= col_hi; y++) {
+    for (int y = top; y <= bottom; y++) {
       uint32_t *h = &hits[(size_t)(y - t2) * w];
       for (int x = col_lo; x <= col_hi; x++)
         h[x] += (uint32_t)diff[x];
     }
-    if (col_lo <= col_hi)
-      std::fill(diff.begin() + col_lo, diff.begin() + col_hi + 2, 0);
-    col_lo = w;
-    col_hi = -1;
+    std::fill(diff.begin() + col_lo, diff.begin() + col_hi + 2, 0);
+    run_lo = cols;
+    run_hi = -1;
   };
   forEachCoveredRun(
       s,
       [&](int y, int from, int to) {
+        from = std::max(from, vx1) - mx1;
+        to = std::min(to, vx2) - mx1;
+        if (from > to)
+          return;
         int ay = (int)(zoom * y - sb), by = (int)(zoom * y + zoom - 1 - sb);
         if (ay > by)
           std::swap(ay, by);
@@ -417,19 +462,10 @@ void previewCounted(Stroke *s, Bitmap *backbuf, int ox, int oy, float zoom,
           top = ay;
           bottom = by;
         }
-        for (int x = from; x <= to; x++) {
-          int ax = (int)(zoom * x - sa), bx = (int)(zoom * x + zoom - 1 - sa);
-          if (ax > bx)
-            std::swap(ax, bx);
-          ax = std::max(ax, l2) - l2;
-          bx = std::min(bx, r2) - l2;
-          if (ax > bx)
-            continue;
-          diff[ax]++;
-          diff[bx + 1]--;
-          col_lo = std::min(col_lo, ax);
-          col_hi = std::max(col_hi, bx);
-        }
+        runs[from]++;
+        runs[to + 1]--;
+        run_lo = std::min(run_lo, from);
+        run_hi = std::max(run_hi, to);
       },
       cx1, cy1, cx2, cy2);
   flush();
