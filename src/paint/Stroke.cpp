@@ -473,8 +473,11 @@ void previewCounted(Stroke *s, Bitmap *backbuf, int ox, int oy, float zoom,
     const uint32_t *n = &hits[(size_t)(y - t2) * w];
     int *p = backbuf->row[y] + l2;
     for (int x = 0; x < w; x++)
-      // Once a mix leaves the pixel as it is, so would every further one.
-      for (unsigned k = 0, v = (unsigned)p[x]; k < n[x]; k++) {
+      // Once a mix leaves the pixel as it is, so would every further one;
+      // a pixel of the colour itself is one of those (each channel mixes
+      // with its own value), found without the mix.
+      for (unsigned k = 0, v = (unsigned)p[x]; k < n[x] && v != (unsigned)c;
+           k++) {
         const unsigned mixed = (unsigned)blendMixRgba((int)v, c, t);
         if (mixed == v)
           break;
