@@ -171,6 +171,41 @@ TEST_F(PreviewTest, DragMatchesTheWholePreview) {
     }
 }
 
+// Below 1:1 a long stroke that keeps crossing itself leaves every cell
+// under the new segment covered, and each screen pixel under many of them:
+// the part of the preview painted again must still count each pixel's
+// cells as the whole preview does, translucent or opaque.
+TEST_F(PreviewTest, DragOverALongStrokeMatchesTheWholePreview) {
+  Project::stroke->type = Stroke::FREE;
+  // A zigzag in 8-pixel steps, each sweep 4 pixels below the last.
+  auto at = [](int i) {
+    const int span = 100, period = 2 * span / 8, k = i % period;
+    return std::make_pair(330 - span / 2 +
+                              (k < period / 2 ? 8 * k : 2 * span - 8 * k),
+                          300 + (i / period) * 4 + (i % 2) * 4);
+  };
+  for (float zoom : {0.25f, 0.37f})
+    for (int trans : {128, 0}) {
+      SCOPED_TRACE(testing::Message() << "zoom " << zoom << " trans " << trans);
+      Project::brush->trans = trans;
+      zoomTo(zoom);
+      pointAt(at(0).first, at(0).second);
+      Project::tool->push(view);
+      moved();
+      for (int i = 1; i <= 300; i++) {
+        pointAt(at(i).first, at(i).second);
+        Project::tool->drag(view);
+        moved();
+        if (i % 50 == 0 || i >= 298) {
+          SCOPED_TRACE(i);
+          renderReference();
+          ASSERT_TRUE(sameView("after a drag"));
+        }
+      }
+      Project::tool->reset();
+    }
+}
+
 // The brush follows the pointer; the preview it leaves behind is taken away
 // again, and the clone cursor stays where it is, drawn once.
 TEST_F(PreviewTest, HoverMatchesTheWholePreview) {
