@@ -71,6 +71,13 @@ LANES_INLINE V div255(V x) {
   return _mm256_srli_epi16(_mm256_mulhi_epu16(x, all(0x8081)), 7);
 }
 
+// (x - 1) / 255, truncated, for 1 <= x <= 65535, in one multiplication:
+// where x - 1 = 255 k + j (0 <= j <= 254, so k <= 256), 257 x is
+// 2^16 k + 257 (j + 1) - k, and 0 <= 257 (j + 1) - k < 2^16.
+LANES_INLINE V div255Less1(V x) {
+  return _mm256_mulhi_epu16(x, all(257));
+}
+
 LANES_INLINE V mul(V a, V b) {
   return _mm256_mullo_epi16(a, b);
 }
@@ -90,24 +97,29 @@ LANES_INLINE V luminance(V r, V g, V b) {
 // (d + 254) / 255, (d + 104) / 255 and (d + 28) / 255 (d + 254 stays within
 // 16 bits), and 0 for d = 0. Returns a value that is not 0 in the lanes
 // where a channel would pass an end; their r, g, b are then meaningless.
-LANES_INLINE V keepLum(V &r, V &g, V &b, V l) {
+// keepLumAt takes the target as 255 l and returns r | g | b, whose high
+// bytes are not 0 in those lanes (below 0 wraps past 255 too); each step's
+// quotient (d + c) / 255 is div255Less1(d + c + 1) (d + 255 <= 65280).
+LANES_INLINE V keepLumAt(V &r, V &g, V &b, V low) {
   const V sum = _mm256_add_epi16(
       _mm256_add_epi16(mul(r, all(76)), mul(g, all(150))), mul(b, all(29)));
-  const V low = _mm256_sub_epi16(_mm256_slli_epi16(l, 8), l);
   const V up = _mm256_subs_epu16(low, sum);
   const V down = _mm256_subs_epu16(sum, _mm256_add_epi16(low, all(254)));
   const V d = _mm256_or_si256(up, down);
-  // +1 going up, -1 otherwise (the steps are then 0 unless going down).
   const V way =
       _mm256_or_si256(_mm256_cmpeq_epi16(up, _mm256_setzero_si256()), all(1));
   r = _mm256_add_epi16(
-      r, _mm256_sign_epi16(div255(_mm256_add_epi16(d, all(104))), way));
+      r, _mm256_sign_epi16(div255Less1(_mm256_add_epi16(d, all(105))), way));
   g = _mm256_add_epi16(
-      g, _mm256_sign_epi16(div255(_mm256_add_epi16(d, all(254))), way));
+      g, _mm256_sign_epi16(div255Less1(_mm256_add_epi16(d, all(255))), way));
   b = _mm256_add_epi16(
-      b, _mm256_sign_epi16(div255(_mm256_add_epi16(d, all(28))), way));
-  // Below 0 wraps past 255 too.
-  return _mm256_srli_epi16(_mm256_or_si256(_mm256_or_si256(r, g), b), 8);
+      b, _mm256_sign_epi16(div255Less1(_mm256_add_epi16(d, all(29))), way));
+  return _mm256_or_si256(_mm256_or_si256(r, g), b);
+}
+
+LANES_INLINE V keepLum(V &r, V &g, V &b, V l) {
+  return _mm256_srli_epi16(
+      keepLumAt(r, g, b, _mm256_sub_epi16(_mm256_slli_epi16(l, 8), l)), 8);
 }
 
 // Blend::trans on one channel: k + (e - k) t / 255, the product's quotient

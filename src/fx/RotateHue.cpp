@@ -43,15 +43,30 @@ LANES_INLINE Lanes::V sectorMask(unsigned bits) {
   return _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)t));
 }
 
-// floor(255 x / d) for 0 <= x <= d: the correctly rounded single-precision
-// quotient never reaches the next whole number unless the true one does
-// (see Lanes::divide; 255 x is exact in single precision). Where x and d are
-// both 0 the quotient is not a number, which converts to the most negative
-// integer, and packing that gives 0.
+// The even and the odd lanes of x, each times k, in the 32-bit lanes of
+// two halves of single-precision numbers (x times k fits 32 bits).
+LANES_INLINE void toFloatTimes(Lanes::V x, short k, __m256 &even, __m256 &odd) {
+  even = _mm256_cvtepi32_ps(_mm256_madd_epi16(x, _mm256_set1_epi32(k)));
+  odd = _mm256_cvtepi32_ps(
+      _mm256_madd_epi16(x, _mm256_set1_epi32((int)((unsigned)k << 16))));
+}
+
+// Truncated quotients of the even and odd lanes back into one vector of
+// 16-bit lanes: the low 16 bits of each whole number, so a quotient that is
+// not a number (0 / 0, which converts to 0x80000000) gives 0.
+LANES_INLINE Lanes::V fromFloatPairs(__m256 even, __m256 odd) {
+  return _mm256_blend_epi16(_mm256_cvttps_epi32(even),
+                            _mm256_slli_epi32(_mm256_cvttps_epi32(odd), 16),
+                            0xaa);
+}
+
+// floor(255 x / d) and its negative for -d <= x <= d: the correctly rounded
+// single-precision quotient never reaches the next whole number unless the
+// true one does (see Lanes::divide; 255 x is exact in single precision), and
+// conversion truncates toward zero either side of it. Where x and d are both
+// 0 the quotient is not a number, which gives 0.
 LANES_INLINE Lanes::V quotient255(const __m256 x[2], const __m256 d[2]) {
-  const __m256 k = _mm256_set1_ps(255);
-  return Lanes::fromFloat(_mm256_div_ps(_mm256_mul_ps(x[0], k), d[0]),
-                          _mm256_div_ps(_mm256_mul_ps(x[1], k), d[1]));
+  return fromFloatPairs(_mm256_div_ps(x[0], d[0]), _mm256_div_ps(x[1], d[1]));
 }
 
 // Sixteen pixels from p as Lanes::load has them, by two byte shuffles and
@@ -85,13 +100,15 @@ LANES_INLINE Lanes::V blend(Lanes::V a, Lanes::V b, Lanes::V mask) {
   return out;
 }
 
-// Lanes::luminance from the halves load gives: the byte products 38 r +
-// 75 g (below 2^15) and 29 b make 76 r + 150 g + 29 b as 2 (38 r + 75 g) +
-// 29 b.
+// 255 Lanes::luminance, the target of Lanes::keepLumAt, from the halves
+// load gives: the byte products 38 r + 75 g (below 2^15) and 29 b make
+// 76 r + 150 g + 29 b as 2 (38 r + 75 g) + 29 b.
 LANES_INLINE Lanes::V luminance(Lanes::V lo, Lanes::V hi) {
   const Lanes::V rg = _mm256_maddubs_epi16(lo, Lanes::all(38 | 75 << 8));
   const Lanes::V b = _mm256_maddubs_epi16(hi, Lanes::all(29));
-  return Lanes::div255(_mm256_add_epi16(_mm256_add_epi16(rg, rg), b));
+  return Lanes::mul(
+      Lanes::div255(_mm256_add_epi16(_mm256_add_epi16(rg, rg), b)),
+      Lanes::all(255));
 }
 
 // Turning the hue keeps each pixel's largest channel v (hsvToRgb's value)
@@ -144,13 +161,14 @@ LANES_TARGET void lanesRow(int offset, int *p, int n) {
       // for both, and its three channels are then all v whatever the
       // sector.
       __m256 vf[2], df[2], af[2];
-      toFloat(v, vf[0], vf[1]);
-      toFloat(delta, df[0], df[1]);
-      toFloat(_mm256_abs_epi16(diff), af[0], af[1]);
-      sat[i] = quotient255(df, vf);
+      toFloatTimes(v, 1, vf[0], vf[1]);
+      toFloatTimes(delta, 1, df[0], df[1]);
+      toFloatTimes(diff, 255, af[0], af[1]);
+      const __m256 k = _mm256_set1_ps(255);
+      const __m256 sf[2] = {_mm256_mul_ps(df[0], k), _mm256_mul_ps(df[1], k)};
+      sat[i] = quotient255(sf, vf);
       // 255 diff / delta truncates toward zero; only red's can be negative.
-      hue[i] =
-          _mm256_add_epi16(base, _mm256_sign_epi16(quotient255(af, df), diff));
+      hue[i] = _mm256_add_epi16(base, quotient255(af, df));
       value[i] = v;
       least[i] = m;
     }
@@ -164,8 +182,8 @@ LANES_TARGET void lanesRow(int offset, int *p, int n) {
       // smaller.
       const V u = _mm256_and_si256(h, all(511));
       const V f = _mm256_min_epu16(u, _mm256_sub_epi16(all(511), u));
-      const V third =
-          div255(mul(v, div255(_mm256_sub_epi16(all(65025), mul(sat[i], f)))));
+      const V third = div255(
+          mul(v, div255Less1(_mm256_sub_epi16(all(65026), mul(sat[i], f)))));
       V r = _mm256_blendv_epi8(
           _mm256_blendv_epi8(m, third, _mm256_shuffle_epi8(red_third, sector)),
           v, _mm256_shuffle_epi8(red_v, sector));
@@ -186,10 +204,13 @@ LANES_TARGET void lanesRow(int offset, int *p, int n) {
     }
     for (int i = 0; preserve_lum && i < blocks; i++) {
       V r = red[i], g = green[i], b = blue[i];
-      const V bad = Lanes::keepLum(r, g, b, lum[i]);
+      const V all_of = Lanes::keepLumAt(r, g, b, lum[i]);
       V lo2, hi2;
       ::pack(r, g, b, alpha[i], lo2, hi2);
-      store(p + x + 16 * i, lo2, hi2, bad, rule);
+      if (_mm256_testz_si256(all_of, all(0xff00)))
+        store(p + x + 16 * i, lo2, hi2);
+      else
+        store(p + x + 16 * i, lo2, hi2, _mm256_srli_epi16(all_of, 8), rule);
     }
     x += 16 * blocks;
   }

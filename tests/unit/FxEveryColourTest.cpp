@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -156,3 +157,27 @@ TEST_F(FxEveryColour, Saturate) {
           below);
   }
 }
+
+#ifdef PELMORA_LANES
+namespace {
+LANES_TARGET void div255Less1Of(const unsigned short *x, unsigned short *q) {
+  _mm256_storeu_si256((Lanes::V *)q, Lanes::div255Less1(_mm256_loadu_si256(
+                                         (const Lanes::V *)x)));
+}
+} // namespace
+
+// The one-multiplication quotient the fast rows take in place of div255
+// where the dividend is known to be below 65535, over its whole domain.
+TEST(FxLanes, Div255Less1OfEvery16BitNumber) {
+  if (!Lanes::enabled())
+    GTEST_SKIP() << "no AVX2";
+  for (int base = 0; base < 65536; base += 16) {
+    unsigned short x[16], q[16];
+    for (int k = 0; k < 16; k++)
+      x[k] = (unsigned short)std::max(base + k, 1);
+    div255Less1Of(x, q);
+    for (int k = 0; k < 16; k++)
+      ASSERT_EQ(q[k], (x[k] - 1) / 255) << "x = " << x[k];
+  }
+}
+#endif
