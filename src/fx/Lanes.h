@@ -40,11 +40,16 @@ LANES_INLINE V all(int x) {
 // of each, in the lane order [0-3, 8-11, 4-7, 12-15] that packing the two
 // halves gives; store undoes it, so the order never shows outside.
 LANES_INLINE void load(const int *p, V &lo, V &hi) {
-  const V a = _mm256_loadu_si256((const V *)p);
-  const V b = _mm256_loadu_si256((const V *)(p + 8));
-  const V low = _mm256_set1_epi32(0xffff);
-  lo = _mm256_packus_epi32(_mm256_and_si256(a, low), _mm256_and_si256(b, low));
-  hi = _mm256_packus_epi32(_mm256_srli_epi32(a, 16), _mm256_srli_epi32(b, 16));
+  // Each pixel's two halves side by side in its 128-bit lane, then the
+  // halves of the two loads paired.
+  const V order =
+      _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15, 0,
+                       1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
+  const V a = _mm256_shuffle_epi8(_mm256_loadu_si256((const V *)p), order);
+  const V b =
+      _mm256_shuffle_epi8(_mm256_loadu_si256((const V *)(p + 8)), order);
+  lo = _mm256_unpacklo_epi64(a, b);
+  hi = _mm256_unpackhi_epi64(a, b);
 }
 
 LANES_INLINE void store(int *p, V lo, V hi) {
@@ -58,10 +63,11 @@ LANES_INLINE void channels(V lo, V hi, V &r, V &g, V &b) {
   b = _mm256_and_si256(hi, all(255));
 }
 
-// Red, green, blue and the alpha of hi back into the halves store takes.
+// Red, green, blue (each 0..255) and the alpha of hi back into the halves
+// store takes; one byte blend puts blue beside the alpha.
 LANES_INLINE void pack(V r, V g, V b, V hi, V &lo_out, V &hi_out) {
   lo_out = _mm256_or_si256(r, _mm256_slli_epi16(g, 8));
-  hi_out = _mm256_or_si256(b, _mm256_and_si256(hi, all(0xff00)));
+  hi_out = _mm256_blendv_epi8(hi, b, all(0xff));
 }
 
 // x / 255, truncated, for every 16-bit x: 0x8081 / 2^23 is 1/255 times

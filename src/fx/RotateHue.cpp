@@ -69,28 +69,6 @@ LANES_INLINE Lanes::V quotient255(const __m256 x[2], const __m256 d[2]) {
   return fromFloatPairs(_mm256_div_ps(x[0], d[0]), _mm256_div_ps(x[1], d[1]));
 }
 
-// Sixteen pixels from p as Lanes::load has them, by two byte shuffles and
-// two unpacks in place of its masks, shifts and packs.
-LANES_INLINE void load(const int *p, Lanes::V &lo, Lanes::V &hi) {
-  const Lanes::V order =
-      _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15, 0,
-                       1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
-  const Lanes::V a =
-      _mm256_shuffle_epi8(_mm256_loadu_si256((const Lanes::V *)p), order);
-  const Lanes::V b =
-      _mm256_shuffle_epi8(_mm256_loadu_si256((const Lanes::V *)(p + 8)), order);
-  lo = _mm256_unpacklo_epi64(a, b);
-  hi = _mm256_unpackhi_epi64(a, b);
-}
-
-// Red, green and blue back beside the alpha of hi, as Lanes::pack, with one
-// byte blend for blue and the alpha.
-LANES_INLINE void pack(Lanes::V r, Lanes::V g, Lanes::V b, Lanes::V hi,
-                       Lanes::V &lo_out, Lanes::V &hi_out) {
-  lo_out = _mm256_or_si256(r, _mm256_slli_epi16(g, 8));
-  hi_out = _mm256_blendv_epi8(hi, b, Lanes::all(0xff));
-}
-
 // _mm256_blendv_epi8(a, b, mask) for masks of whole 16-bit lanes. Written
 // out because the compiler turns the blend of a 16-bit comparison into a test
 // of the mask's bytes and the blend, one instruction more.
@@ -140,7 +118,7 @@ LANES_TARGET void lanesRow(int offset, int *p, int n) {
       // 2 KB ahead: measured about a twentieth faster than leaving the row's
       // next pages to the processor's own prefetching.
       _mm_prefetch((const char *)(p + x + 16 * i + 512), _MM_HINT_T0);
-      ::load(p + x + 16 * i, lo, alpha[i]);
+      load(p + x + 16 * i, lo, alpha[i]);
       channels(lo, alpha[i], r, g, b);
       if (preserve_lum)
         lum[i] = luminance(lo, alpha[i]);
@@ -199,14 +177,14 @@ LANES_TARGET void lanesRow(int offset, int *p, int n) {
         continue;
       }
       V lo2, hi2;
-      ::pack(r, g, b, alpha[i], lo2, hi2);
+      pack(r, g, b, alpha[i], lo2, hi2);
       store(p + x + 16 * i, lo2, hi2);
     }
     for (int i = 0; preserve_lum && i < blocks; i++) {
       V r = red[i], g = green[i], b = blue[i];
       const V all_of = Lanes::keepLumAt(r, g, b, lum[i]);
       V lo2, hi2;
-      ::pack(r, g, b, alpha[i], lo2, hi2);
+      pack(r, g, b, alpha[i], lo2, hi2);
       if (_mm256_testz_si256(all_of, all(0xff00)))
         store(p + x + 16 * i, lo2, hi2);
       else

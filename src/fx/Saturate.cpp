@@ -76,32 +76,6 @@ LANES_INLINE void raisedColour(Lanes::V v, Lanes::V red, Lanes::V green,
       _mm256_blendv_epi8(least, middle, _mm256_xor_si256(odd, green)), v, blue);
 }
 
-// Lanes::keepLum for colours that never lie above the target luminance l,
-// so that the walk only goes up: K's channels never pass 0, and with no
-// way down to choose, each channel takes its steps as they are (all 0 where
-// the colour is at l already). The colour at the pixel's own saturation is
-// never brighter than the pixel (checked over every colour by the tests,
-// where the picture of every colour alone keeps each saturation), and a
-// raised saturation only lowers its channels.
-LANES_INLINE Lanes::V raiseLum(Lanes::V &r, Lanes::V &g, Lanes::V &b,
-                               Lanes::V l) {
-  using namespace Lanes;
-  const V sum = _mm256_add_epi16(
-      _mm256_add_epi16(mul(r, all(76)), mul(g, all(150))), mul(b, all(29)));
-  const V d =
-      _mm256_subs_epu16(_mm256_sub_epi16(_mm256_slli_epi16(l, 8), l), sum);
-  const V k = div255(_mm256_subs_epu16(d, all(1)));
-  const V rest =
-      _mm256_add_epi16(_mm256_sub_epi16(d, _mm256_slli_epi16(k, 8)), k);
-  g = _mm256_add_epi16(
-      g, _mm256_sub_epi16(k, _mm256_cmpgt_epi16(rest, _mm256_setzero_si256())));
-  r = _mm256_add_epi16(r,
-                       _mm256_sub_epi16(k, _mm256_cmpgt_epi16(rest, all(150))));
-  b = _mm256_add_epi16(b,
-                       _mm256_sub_epi16(k, _mm256_cmpgt_epi16(rest, all(226))));
-  return _mm256_srli_epi16(_mm256_or_si256(_mm256_or_si256(r, g), b), 8);
-}
-
 // In stages over up to 256 pixels, so that the long chain of one block's
 // division, look-up and mixing overlaps with the next blocks'.
 LANES_TARGET void lanesRow(const int *raised, const unsigned char *raised8,
@@ -148,7 +122,7 @@ LANES_TARGET void lanesRow(const int *raised, const unsigned char *raised8,
       V r, g, b, kr, kg, kb;
       channels(lo[i], hi[i], r, g, b);
       raisedColour(v[i], red[i], green[i], odd[i], f[i], s2[i], kr, kg, kb);
-      const V bad = _mm256_andnot_si256(grey, raiseLum(kr, kg, kb, l[i]));
+      const V bad = _mm256_andnot_si256(grey, keepLum(kr, kg, kb, l[i]));
       // Alpha mixes into itself; grey takes transparency 255, which keeps
       // the pixel as it is.
       const V t = _mm256_or_si256(_mm256_sub_epi16(all(255), s2[i]),

@@ -18,17 +18,6 @@
 #include "raster/Bitmap.h"
 #include "ui/Gui.h"
 
-namespace {
-bool toldOutOfMemory() {
-  for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
-    if (w->label() && std::string(w->label()) == "Memory Error") {
-      w->hide();
-      return true;
-    }
-  return false;
-}
-} // namespace
-
 // A freehand fill whose crossing buffer cannot be had is refused on release
 // with the memory message: nothing is painted and no undo step is taken.
 TEST(PaintTest, FillWithoutMemoryIsRefusedWithTheMessage) {

@@ -119,16 +119,6 @@ protected:
     view->image_y = y;
     Project::tool->push(view);
   }
-  // Whether the memory message is shown; it is closed again, so that the
-  // next test sees only its own.
-  static bool toldOutOfMemory() {
-    for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
-      if (std::string(w->label()) == "Memory Error") {
-        w->hide();
-        return true;
-      }
-    return false;
-  }
   static Cells mapCells() {
     Cells cells;
     const Map *map = Project::map;
