@@ -3,7 +3,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <utility>
 
 #include "app/Project.h"
 #include "file/File.h"
@@ -64,9 +63,7 @@ int loadPaletteFile(const char *chosen) {
     Dialog::outOfMemory();
     return -1;
   }
-  Palette *palette = Project::palette;
-  loaded->copy(palette);
-  std::swap(palette->table, loaded->table);
+  Project::palette->swap(loaded.get());
   Gui::drawPalette();
   return 0;
 }

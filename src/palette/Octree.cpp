@@ -25,6 +25,17 @@ void Octree::clear() {
   root = newNode(0);
 }
 
+void Octree::reserve(std::size_t nodes) {
+  const std::size_t needed = (nodes + block_nodes - 1) / block_nodes;
+  if (blocks.size() >= needed)
+    return;
+  // With the room for the pointers taken first, only the blocks themselves
+  // can fail, and each one taken is already held.
+  blocks.reserve(needed);
+  while (blocks.size() < needed)
+    blocks.push_back(new node_type[block_nodes]);
+}
+
 Octree::node_type *Octree::newNode(float value) {
   if (block_used == block_nodes) {
     if (blocks_in_use == blocks.size())

@@ -26,6 +26,9 @@ public:
   // reuse: refilling memory already in hand is several times quicker than
   // fresh pages for the 800,000 nodes of a lookup table.
   void clear();
+  // Makes room for `nodes` nodes, the root included, after a clear, so that
+  // filling the tree with up to that many cannot run out of memory part way.
+  void reserve(std::size_t nodes);
 
 private:
   // Nodes come from large blocks rather than one allocation each.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "file/FileSP.h"
@@ -88,6 +89,18 @@ void nearestOnGrid(const int *data, int max, std::vector<unsigned char> *out) {
       }
 }
 
+// Nodes a lookup table can need: the root; the grid's tree, whole down to
+// the last two bits (8 + 64 + ... + 8^6 nodes); two more for each grid
+// colour; and at most two for each palette colour, whose path parts from
+// the grid's only in its last two bits.
+size_t tableNodes(int colours) {
+  size_t nodes = 1, level = 1;
+  for (int bit = 7; bit >= 2; bit--)
+    nodes += level *= 8;
+  return nodes + 2 * (size_t)grid_size * grid_size * grid_size +
+         2 * (size_t)std::max(colours, 0);
+}
+
 int cellSize(int n, bool large) {
   static const int limits[] = {4, 9, 16, 36, 64, 144, 256};
   static const int sizes[] = {96, 64, 48, 32, 24, 16, 12};
@@ -114,7 +127,8 @@ int channel(int v) {
 }
 } // namespace
 
-Palette::Palette() : data(nullptr), table(nullptr), max(0) {
+Palette::Palette()
+    : data(nullptr), table(nullptr), max(0), built(), built_max(0) {
   // Nothing is left behind when there is no memory for the default table.
   std::unique_ptr<int[]> colours(new int[256]());
   std::unique_ptr<Octree> lookup_table(new Octree());
@@ -192,10 +206,21 @@ void Palette::replaceColor(int c, int index) {
 }
 
 void Palette::fillTable() {
-  table->clear();
-
+  // All the memory is taken before the table is cleared: a table emptied or
+  // filled part way would answer with indexes of colours the palette has
+  // not got, or with the wrong colours.
   std::vector<unsigned char> nearest;
-  nearestOnGrid(data, max, &nearest);
+  try {
+    nearestOnGrid(data, max, &nearest);
+    table->reserve(tableNodes(max));
+  } catch (const std::bad_alloc &) {
+    // The table is still the last one built; so are the colours again.
+    std::copy(built, built + 256, data);
+    max = built_max;
+    throw;
+  }
+
+  table->clear();
   size_t k = 0;
   for (int b = 0; b < 256; b += grid_step)
     for (int g = 0; g < 256; g += grid_step)
@@ -204,6 +229,16 @@ void Palette::fillTable() {
 
   for (int i = 0; i < max; i++)
     table->writePath(getr(data[i]), getg(data[i]), getb(data[i]), (float)i);
+  std::copy(data, data + 256, built);
+  built_max = max;
+}
+
+void Palette::swap(Palette *other) {
+  std::swap_ranges(data, data + 256, other->data);
+  std::swap(max, other->max);
+  std::swap(table, other->table);
+  std::swap_ranges(built, built + 256, other->built);
+  std::swap(built_max, other->built_max);
 }
 
 int Palette::lookup(const int &c) {

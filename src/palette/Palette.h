@@ -21,7 +21,13 @@ public:
   void insertColor(int c, int index);
   void deleteColor(int index);
   void replaceColor(int c, int index);
+  // Rebuilds the table from the colours. Without memory for it, throws
+  // std::bad_alloc with the colours put back to those of the last build, so
+  // that the table still answers for the colours the palette holds.
   void fillTable();
+  // Exchanges colours and tables with `other`, each table staying with the
+  // colours it was built for.
+  void swap(Palette *other);
   int lookup(const int &c);
   void sort();
   int load(const char *path);
@@ -32,6 +38,11 @@ public:
   void set3LevelRGB();
   void set4LevelRGB();
   void set332();
+
+private:
+  // The colours as of the last fillTable: those the table answers for.
+  int built[256];
+  int built_max;
 };
 
 #endif

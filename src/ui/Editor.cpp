@@ -4,6 +4,7 @@
 #include <FL/Fl_Button.H>
 
 #include <algorithm>
+#include <new>
 
 #include "app/Project.h"
 #include "paint/Brush.h"
@@ -11,6 +12,7 @@
 #include "raster/Bitmap.h"
 #include "raster/Blend.h"
 #include "raster/Pixel.h"
+#include "ui/Dialog.h"
 #include "ui/Gui.h"
 #include "ui/GuiMath.h"
 #include "ui/kit/DialogWindow.h"
@@ -323,7 +325,14 @@ void hsvRamp(Fl_Widget *, void *) {
 }
 
 void close(Fl_Widget *, void *) {
-  Project::palette->fillTable();
   dialog->hide();
+  // Without memory for the table the edits are given up: the palette is
+  // back to the colours its table was built for, and both panels show them.
+  try {
+    Project::palette->fillTable();
+  } catch (const std::bad_alloc &) {
+    Gui::drawPalette();
+    Dialog::outOfMemory();
+  }
 }
 } // namespace Editor

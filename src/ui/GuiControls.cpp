@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <new>
 
 #include "app/Project.h"
 #include "canvas/Tool.h"
@@ -112,6 +114,17 @@ void clearTo(int c) {
 void redrawPalette() {
   Project::palette->draw(palette);
   palette->redraw();
+}
+
+// Runs a change of the palette that ends by rebuilding its lookup table.
+// Without memory for the table the palette keeps the colours it had.
+template <class Change> void changePalette(Change change) {
+  try {
+    std::invoke(change, Project::palette);
+  } catch (const std::bad_alloc &) {
+    Dialog::outOfMemory();
+  }
+  redrawPalette();
 }
 } // namespace
 
@@ -301,40 +314,35 @@ void checkClearToWhite(Fl_Widget *, void *) {
 }
 
 void paletteDefault(Fl_Widget *, void *) {
-  Project::palette->setDefault();
-  redrawPalette();
+  changePalette(&Palette::setDefault);
 }
 
 void paletteBlackAndWhite(Fl_Widget *, void *) {
-  Project::palette->setBlackAndWhite();
-  redrawPalette();
+  changePalette(&Palette::setBlackAndWhite);
 }
 
 void paletteWebSafe(Fl_Widget *, void *) {
-  Project::palette->setWebSafe();
-  redrawPalette();
+  changePalette(&Palette::setWebSafe);
 }
 
 void palette3LevelRGB(Fl_Widget *, void *) {
-  Project::palette->set3LevelRGB();
-  redrawPalette();
+  changePalette(&Palette::set3LevelRGB);
 }
 
 void palette4LevelRGB(Fl_Widget *, void *) {
-  Project::palette->set4LevelRGB();
-  redrawPalette();
+  changePalette(&Palette::set4LevelRGB);
 }
 
 void palette332(Fl_Widget *, void *) {
-  Project::palette->set332();
-  redrawPalette();
+  changePalette(&Palette::set332);
 }
 
 void paletteSort(Fl_Widget *, void *) {
-  Project::palette->sort();
-  // The lookup table indexes the entries, so it follows the new order.
-  Project::palette->fillTable();
-  redrawPalette();
+  changePalette([](Palette *p) {
+    p->sort();
+    // The lookup table indexes the entries, so it follows the new order.
+    p->fillTable();
+  });
 }
 
 void drawPalette() {

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "Allocation.h"
 #include "Program.h"
 #include "app/Project.h"
 #include "paint/Brush.h"
@@ -216,6 +217,40 @@ TEST_F(EditorTest, ReplaceAndDoneRebuildsTheLookupTable) {
   EXPECT_FALSE(E::dialog->shown());
   EXPECT_EQ(Project::palette->lookup(0x123456), 60);
   Dialog::editor();
+}
+
+// Done and the palette menu's commands ended the program when the lookup
+// table found no memory. Each now says so and leaves the palette as its
+// table was built: Done gives up the editor's changes.
+TEST_F(EditorTest, CommandsWithoutMemoryForTheTableKeepThePalette) {
+  const std::vector<int> before = colours();
+  struct Command {
+    const char *what;
+    void (*run)();
+  } commands[] = {
+      {"Done",
+       [] {
+         clickSwatch(0);
+         E::remove->do_callback();
+         ASSERT_EQ(Project::palette->max, 71);
+         E::done->do_callback();
+       }},
+      {"Web Safe", [] { Gui::paletteWebSafe(); }},
+      {"Sort", [] { Gui::paletteSort(); }},
+  };
+  for (const Command &c : commands) {
+    SCOPED_TRACE(c.what);
+    TestAllocation::refuseLarge(1, 256 << 10);
+    c.run();
+    TestAllocation::refuseLarge(0, 0);
+    EXPECT_TRUE(toldOutOfMemory());
+    EXPECT_FALSE(E::dialog->shown());
+    const Palette *p = Project::palette;
+    ASSERT_EQ(p->max, 72);
+    EXPECT_EQ(colours(), before);
+    for (int i = 0; i < p->max; i++)
+      EXPECT_EQ(Project::palette->lookup(p->data[i]), i);
+  }
 }
 
 // The picked colour is the paint colour: the field gives saturation and

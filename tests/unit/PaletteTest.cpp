@@ -5,10 +5,13 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
+#include "Allocation.h"
 #include "palette/Octree.h"
 #include "palette/Palette.h"
 #include "raster/Bitmap.h"
@@ -404,6 +407,58 @@ TEST(Palette, LoadOfMissingFileLeavesPaletteAlone) {
   EXPECT_EQ(pal.load("/nonexistent/pelmora/none.gpl"), -1);
   EXPECT_EQ(pal.max, 72);
   EXPECT_EQ(pal.lookup(pal.data[5]), 5);
+}
+
+// A rebuild that found no memory once ended the program, and left the table
+// emptied under colours already changed. Each allocation of the rebuild
+// refused in turn must leave the colours and the table of the last build,
+// and the rebuild with memory must give the new palette's exact table.
+TEST(Palette, TableWithoutMemoryKeepsTheLastColours) {
+  const TempFile file("GIMP Palette\n10 20 30\n40 50 60\n");
+  struct Case {
+    const char *what;
+    void (*change)(Palette *, const char *);
+  } cases[] = {
+      {"preset", [](Palette *p, const char *) { p->set332(); }},
+      {"sort",
+       [](Palette *p, const char *) {
+         p->sort();
+         p->fillTable();
+       }},
+      // As the editor leaves it: fewer colours than the table knows.
+      {"deleted colours",
+       [](Palette *p, const char *) {
+         p->max = 2;
+         p->fillTable();
+       }},
+      {"load", [](Palette *p, const char *path) { p->load(path); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    int refusals = 0;
+    for (int n = 1;; n++) {
+      Palette pal;
+      const std::vector<int> before(pal.data, pal.data + 256);
+      bool refused = false;
+      TestAllocation::refuseLarge(n, 1);
+      try {
+        c.change(&pal, file.path.c_str());
+      } catch (const std::bad_alloc &) {
+        refused = true;
+      }
+      TestAllocation::refuseLarge(0, 0);
+      Octree plain;
+      plainTable(pal, &plain);
+      EXPECT_TRUE(sameTree(pal.table->root, plain.root)) << "refusal " << n;
+      if (!refused)
+        break;
+      refusals++;
+      EXPECT_EQ(pal.max, 72) << "refusal " << n;
+      EXPECT_EQ(std::vector<int>(pal.data, pal.data + 256), before)
+          << "refusal " << n;
+    }
+    EXPECT_GT(refusals, 0);
+  }
 }
 
 TEST(Palette, SaveWritesGimpText) {
