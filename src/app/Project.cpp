@@ -79,6 +79,9 @@ bool installImage(Bitmap *image, Bitmap **old) {
   map->clear(0);
   *old = bmp;
   bmp = image;
+  // The offset tool's copy is of the picture that goes.
+  if (offset)
+    offset->reset();
   if (stroke)
     stroke->clip();
   return true;

@@ -14,11 +14,18 @@
 // the edges, so the result depends only on that distance.
 namespace {
 int beginx = 0, beginy = 0;
-// The picture at the press, without border. Kept between presses.
+// The picture at the press, without border. Kept between presses; freed
+// when the tool is reset or left, or the picture replaced, after which no
+// drag reads it again.
 Bitmap *offset_buffer = nullptr;
 // A press of this tool began the drag under way: a drag after a press that
 // only set the clone source, or after an undo, shifts nothing.
 bool shifting = false;
+
+void freeCopy() {
+  delete offset_buffer;
+  offset_buffer = nullptr;
+}
 
 // 0 <= result < m.
 int wrap(int v, int m) {
@@ -30,8 +37,7 @@ int wrap(int v, int m) {
 void Offset::push(View *view) {
   shifting = false;
   Bitmap *bmp = Project::bmp;
-  delete offset_buffer;
-  offset_buffer = nullptr;
+  freeCopy();
   Bitmap *copy = nullptr;
   try {
     copy = new Bitmap(bmp->clip_w, bmp->clip_h);
@@ -78,8 +84,7 @@ void Offset::release(View *) {
 void Offset::move(View *) {}
 
 void Offset::done(View *) {
-  delete offset_buffer;
-  offset_buffer = nullptr;
+  freeCopy();
 }
 
 void Offset::redraw(View *) {}
@@ -90,4 +95,5 @@ bool Offset::isActive() {
 
 void Offset::reset() {
   shifting = false;
+  freeCopy();
 }

@@ -130,8 +130,9 @@ template <class Change> void changePalette(Change change) {
 
 namespace Gui {
 void checkTool(Fl_Widget *, void *) {
-  // The text tool's rendered text is of no use once it is left.
-  if (Project::tool == Project::text)
+  // The text tool's rendered text, and the offset tool's copy of the
+  // picture, are of no use once the tool is left.
+  if (Project::tool == Project::text || Project::tool == Project::offset)
     Project::tool->done(view);
   for (const ToolPanel &p : tool_panels)
     (*p.panel)->hide();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Allocation.h"
 #include "Program.h"
 #include "app/Project.h"
 #include "canvas/Tool.h"
@@ -17,6 +18,7 @@
 #include "ui/kit/InputFloat.h"
 #include "ui/kit/InputInt.h"
 #include "ui/kit/StaticText.h"
+#include "ui/kit/Widget.h"
 
 using namespace Gui::Items;
 
@@ -268,6 +270,40 @@ TEST_F(Geometry, OffsetWrapsAroundTheEdges) {
   EXPECT_EQ(at(0, 3), pattern(1, 0));
   Undo::pop();
   EXPECT_EQ(at(0, 0), pattern(0, 0));
+}
+
+// The offset tool's copy of the picture stays between its presses but goes
+// once the tool is left or reset or the picture replaced: it held a whole
+// picture's memory until the tool's next press, if ever there was one.
+TEST_F(Geometry, OffsetCopyGoesWithTheTool) {
+  // A size no other buffer of the shift shares.
+  const int w = 300, h = 201;
+  const struct {
+    const char *what;
+    void (*leave)();
+  } ways[] = {
+      {"another tool",
+       [] {
+         tool->var = Project::PAINT;
+         tool->do_callback();
+       }},
+      {"reset", [] { Project::tool->reset(); }},
+      {"undo", [] { Undo::pop(); }},
+      {"new picture", [] { ASSERT_TRUE(Project::newImage(w, h)); }},
+  };
+  for (const auto &way : ways) {
+    SCOPED_TRACE(way.what);
+    ASSERT_TRUE(Project::newImage(w, h));
+    tool->var = Project::OFFSET;
+    tool->do_callback();
+    TestAllocation::track((size_t)w * h * sizeof(int));
+    box(10, 10, 20, 15);
+    box(20, 15, 25, 15);
+    EXPECT_EQ(TestAllocation::held(), 1);
+    way.leave();
+    EXPECT_EQ(TestAllocation::held(), 0);
+    TestAllocation::track(0);
+  }
 }
 
 // Keep Aspect on a 640 x 480 picture links the sides both ways; a side

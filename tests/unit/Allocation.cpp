@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 // The test programs replace the global allocation functions, so that tests
@@ -31,11 +32,39 @@ void refuseIfDue(size_t size) {
     throw std::bad_alloc();
 }
 
+// The blocks of TestAllocation::track, so that a test can tell whether a
+// buffer of a size of its own choosing is still held.
+std::atomic<size_t> tracked_size{0};
+std::mutex tracked_lock;
+void *tracked[16];
+
+void *follow(void *p, size_t size) {
+  if (!tracked_size || size != tracked_size)
+    return p;
+  std::lock_guard<std::mutex> lock(tracked_lock);
+  for (void *&slot : tracked)
+    if (!slot) {
+      slot = p;
+      break;
+    }
+  return p;
+}
+
+void release(void *p) {
+  if (p && tracked_size) {
+    std::lock_guard<std::mutex> lock(tracked_lock);
+    for (void *&slot : tracked)
+      if (slot == p)
+        slot = nullptr;
+  }
+  std::free(p);
+}
+
 void *allocate(size_t size) {
   note(size);
   refuseIfDue(size);
   if (void *p = std::malloc(size ? size : 1))
-    return p;
+    return follow(p, size);
   throw std::bad_alloc();
 }
 } // namespace
@@ -63,12 +92,25 @@ size_t TestAllocation::largest() {
 size_t TestAllocation::total() {
   return requested;
 }
+void TestAllocation::track(size_t bytes) {
+  std::lock_guard<std::mutex> lock(tracked_lock);
+  for (void *&slot : tracked)
+    slot = nullptr;
+  tracked_size = bytes;
+}
+int TestAllocation::held() {
+  std::lock_guard<std::mutex> lock(tracked_lock);
+  int n = 0;
+  for (void *slot : tracked)
+    n += slot != nullptr;
+  return n;
+}
 
 void *operator new(size_t size, std::align_val_t align) {
   note(size);
   refuseIfDue(size);
   if (void *p = std::aligned_alloc((size_t)align, size))
-    return p;
+    return follow(p, size);
   throw std::bad_alloc();
 }
 void *operator new[](size_t size, std::align_val_t align) {
@@ -77,26 +119,26 @@ void *operator new[](size_t size, std::align_val_t align) {
 // Every form of delete that can meet memory from the aligned new above, so
 // that none falls through to the library's (or the sanitizer's) own.
 void operator delete(void *p, std::align_val_t) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete(void *p, size_t, std::align_val_t) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete[](void *p, std::align_val_t) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete[](void *p, size_t, std::align_val_t) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete(void *p) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete[](void *p) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete(void *p, size_t) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete[](void *p, size_t) noexcept {
-  std::free(p);
+  release(p);
 }

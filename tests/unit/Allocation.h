@@ -14,6 +14,11 @@ void refuseLarge(int n, size_t bytes);
 void watch(bool on);
 size_t largest();
 size_t total();
+// track(bytes) starts following the blocks of exactly `bytes` made from now
+// on (up to 16 at once); held() is how many of them are not yet freed.
+// track(0) stops.
+void track(size_t bytes);
+int held();
 } // namespace TestAllocation
 
 #endif
