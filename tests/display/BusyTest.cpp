@@ -6,11 +6,14 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Repeat_Button.H>
 #include <FL/x.H>
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "Program.h"
@@ -27,6 +30,7 @@
 #include "ui/Dialog.h"
 #include "ui/Gui.h"
 #include "ui/GuiItems.h"
+#include "ui/kit/InputInt.h"
 
 using namespace Gui::Items;
 
@@ -259,4 +263,44 @@ TEST_F(BusyTest, AReleaseDuringAnOperationEndsThePress) {
     Fl::wait(0.01);
   EXPECT_STREQ(coords->label(), "(30, 20)");
   Project::tool->reset();
+}
+
+// A held arrow of a number field steps on a timer until it sees the
+// release. When an operation took the release, the field went on stepping
+// by itself, and did so until the program ended.
+TEST_F(BusyTest, ANumberFieldsArrowStopsWhenItsReleaseIsTaken) {
+  Display *dpy = fl_display;
+  Fl_Repeat_Button *arrow = gridx->inc;
+  int x, y;
+  Window child;
+  XTranslateCoordinates(dpy, fl_xid(arrow->window()),
+                        RootWindow(dpy, fl_screen), arrow->x() + 8,
+                        arrow->y() + 12, &x, &y, &child);
+  gridx->value("8");
+  XTestFakeMotionEvent(dpy, fl_screen, x, y, CurrentTime);
+  XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+  settle();
+  ASSERT_EQ(Fl::pushed(), arrow);
+  EXPECT_GE(std::atoi(gridx->value()), 9);
+  polls = 0;
+  Gui::setEscapePoll(pollReleasing);
+  Gui::showProgress(300);
+  for (int i = 0; i < 300; i++)
+    ASSERT_EQ(Gui::updateProgress(i), 0);
+  Gui::hideProgress();
+
+  // The repeat steps ten times a second: a second of waiting shows any.
+  const auto wait = [](double seconds) {
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end)
+      Fl::wait(0.01);
+  };
+  wait(0.3);
+  const std::string stopped = gridx->value();
+  wait(1);
+  EXPECT_EQ(gridx->value(), stopped);
+  EXPECT_EQ(arrow->value(), 0);
+  gridx->value("8");
+  gridx->do_callback();
 }

@@ -1,5 +1,6 @@
 #include "ui/kit/InputNumber.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Float_Input.H>
 #include <FL/Fl_Int_Input.H>
 
@@ -51,6 +52,15 @@ template <typename T, class Field> void InputNumber<T, Field>::center() {
 template <typename T, class Field>
 void InputNumber<T, Field>::change(Fl_Widget *sender, void *data) {
   InputNumber *in = static_cast<InputNumber *>(data);
+  // A held arrow steps on the toolkit's timer until it sees its button's
+  // release. A release that a menu's grab or a long operation took never
+  // reaches it, so a step that finds no mouse button down ends the repeat
+  // instead. (A step from the keyboard leaves the arrow up and goes ahead.)
+  if ((sender == in->dec || sender == in->inc) &&
+      static_cast<Fl_Button *>(sender)->value() && !Fl::event_buttons()) {
+    sender->handle(FL_RELEASE);
+    return;
+  }
   Wide v = in->parse(in->input->value());
   if (sender == in->dec)
     v -= 1;
