@@ -227,6 +227,16 @@ bool pollReleasing() {
   std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return false;
 }
+
+// An operation of 300 units, during which the held button is let go.
+void operateReleasing() {
+  polls = 0;
+  Gui::setEscapePoll(pollReleasing);
+  Gui::showProgress(300);
+  for (int i = 0; i < 300; i++)
+    ASSERT_EQ(Gui::updateProgress(i), 0);
+  Gui::hideProgress();
+}
 } // namespace
 
 // The release of the press that started an operation is dropped with the
@@ -247,12 +257,7 @@ TEST_F(BusyTest, AReleaseDuringAnOperationEndsThePress) {
   XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
   settle();
   ASSERT_EQ(Fl::pushed(), view);
-  polls = 0;
-  Gui::setEscapePoll(pollReleasing);
-  Gui::showProgress(300);
-  for (int y = 0; y < 300; y++)
-    ASSERT_EQ(Gui::updateProgress(y), 0);
-  Gui::hideProgress();
+  operateReleasing();
   settle();
   EXPECT_EQ(Fl::pushed(), nullptr);
 
@@ -282,12 +287,7 @@ TEST_F(BusyTest, ANumberFieldsArrowStopsWhenItsReleaseIsTaken) {
   settle();
   ASSERT_EQ(Fl::pushed(), arrow);
   EXPECT_GE(std::atoi(gridx->value()), 9);
-  polls = 0;
-  Gui::setEscapePoll(pollReleasing);
-  Gui::showProgress(300);
-  for (int i = 0; i < 300; i++)
-    ASSERT_EQ(Gui::updateProgress(i), 0);
-  Gui::hideProgress();
+  operateReleasing();
 
   // The repeat steps ten times a second: a second of waiting shows any.
   const auto wait = [](double seconds) {
