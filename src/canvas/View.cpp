@@ -172,8 +172,8 @@ void View::toolRedrawOrMain() {
     drawMain(true);
 }
 
-void View::render(int sw, int sh, bool present,
-                  const std::vector<Part> *parts) {
+void View::render(int sw, int sh, bool present, const std::vector<Part> *parts,
+                  bool wait) {
   Bitmap *bmp = Project::bmp;
   const int dw = (int)(zoom * sw);
   const int dh = (int)(zoom * sh);
@@ -182,7 +182,8 @@ void View::render(int sw, int sh, bool present,
     overx = dw - w();
     overy = dh - h();
   }
-  buffer->beginWrite();
+  if (wait)
+    buffer->beginWrite();
   // The stretch draws every column and row of the picture's dw x dh up to
   // the overhang; only the rest of the view is cleared.
   const int cover_w = std::min(w(), dw - std::max(overx, 0));
@@ -301,6 +302,18 @@ void View::drawMainParts(std::vector<Part> parts) {
   if (Gui::getClone() && !panning)
     drawCloneCursor();
   Fl::flush();
+}
+
+bool View::showFinished(const Part &part) {
+  if (!canPresent() || cross_drawn || Gui::getClone())
+    return false;
+  // Every pixel written here is final and copied to the screen right after,
+  // so a copy the server has not yet read shows either what it was meant
+  // to or these same pixels, and the next one shows them anyway: waiting for
+  // the server would only hold the painting up.
+  const std::vector<Part> parts{part};
+  render(sourceW(), sourceH(), true, &parts, false);
+  return true;
 }
 
 void View::markStale(int rx, int ry, int rw, int rh) {

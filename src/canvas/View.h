@@ -69,6 +69,12 @@ public:
   // the picture inside them, the screen shows what a whole redraw would.
   // Where the parts alone cannot be shown so, the whole view is drawn.
   void drawMainParts(std::vector<Part> parts);
+  // Shows one part of the view whose picture pixels are all final while a
+  // render goes on painting elsewhere, without the clone cursor, the stale
+  // rectangle or the rest of the window, and without waiting for the server
+  // to have read the copies before it. False (nothing drawn) when the view
+  // cannot be shown so; drawMainParts then shows the part.
+  bool showFinished(const Part &part);
   // Adds a rectangle whose overlays (previews) the next drawMainParts must
   // take away, though the picture there has not changed.
   void markStale(int x, int y, int w, int h);
@@ -89,9 +95,10 @@ public:
 
 private:
   // With present, the rows are copied to the window as they are done. With
-  // parts only they are rendered (and copied).
+  // parts only they are rendered (and copied). Without wait the copies the
+  // server may not have read yet are not waited for.
   void render(int sw, int sh, bool present,
-              const std::vector<Part> *parts = nullptr);
+              const std::vector<Part> *parts = nullptr, bool wait = true);
   // Whether the view can present its back buffer straight to the screen.
   bool canPresent();
   // The picture's columns and rows that the view shows.
