@@ -17,11 +17,14 @@
 #include "raster/Bitmap.h"
 #include "raster/Blend.h"
 #include "raster/Map.h"
+#include "raster/Parallel.h"
 #include "ui/Dialog.h"
 #include "ui/GuiHooks.h"
 
 namespace {
 View *view;
+
+void finishEarly();
 
 // Polled after every row or pass: Esc stops the render, and now and then
 // the canvas shows the work so far and the toolkit handles events.
@@ -31,6 +34,7 @@ bool cancelled() {
     return true;
   case Gui::PACE_REPAINT:
     if (view) {
+      finishEarly();
       view->drawMain(true);
       Fl::check();
     }
@@ -139,18 +143,24 @@ bool bandPart(const std::vector<int> &spans, int top, int bottom,
 }
 
 // Solid paints the rows in order, so a band is final once the rows below it
-// that its screen rectangle reaches are painted too: it is shown then, and
-// the X server copies it to the screen while the rows below are painted,
-// instead of every band waiting for the end of the render. The bands so
-// shown are not shown again at the end while the view stays where it was.
+// that its screen rectangle reaches are painted too. It is then stretched
+// onto the view on a worker and copied to the screen, where the X server
+// shows it, while the rows below are painted: the bands do not all wait for
+// the end of the render. The bands so shown are not shown again at the end
+// while the view stays where it was.
 struct EarlyBands {
   const std::vector<int> *spans = nullptr;
-  // The first row of the next band to show; rows above it are shown.
+  // The first row of the next band to show; the bands above it are shown or
+  // being stretched.
   int next = 0;
   int band = 1, below = 0;
   // The view as the bands were shown.
   int ox = 0, oy = 0, w = 0, h = 0;
   float zoom = 1;
+  // The band being stretched on a worker, one at a time.
+  Parallel::Background stretching;
+  View::Part part{};
+  bool pending = false;
 
   bool viewMoved() const {
     return view->ox != ox || view->oy != oy || view->zoom != zoom ||
@@ -158,27 +168,45 @@ struct EarlyBands {
   }
 } early;
 
+// Copies the band being stretched to the screen once it is stretched: before
+// anything else draws the view, or at the end.
+void finishEarly() {
+  if (!early.pending)
+    return;
+  early.stretching.wait();
+  early.pending = false;
+  view->showFinished(early.part);
+}
+
 void showEarly(int y) {
+  if (early.pending && early.stretching.ready())
+    finishEarly();
+  if (early.pending || !early.spans ||
+      early.next + early.band - 1 + early.below > y)
+    return;
   const Stroke *stroke = Project::stroke;
-  while (early.spans && early.next + early.band - 1 + early.below <= y) {
-    const int top = early.next;
-    const int bottom = std::min(top + early.band - 1, stroke->y2);
-    View::Part part;
-    if (early.viewMoved() || (bandPart(*early.spans, top, bottom, &part) &&
-                              !view->showFinished(part))) {
-      // Everything is shown at the end.
-      early.spans = nullptr;
-      early.next = stroke->y1;
-      return;
-    }
-    early.next = bottom + 1;
+  const int top = early.next;
+  const int bottom = std::min(top + early.band - 1, stroke->y2);
+  early.next = bottom + 1;
+  View::Part part;
+  if (!bandPart(*early.spans, top, bottom, &part))
+    return;
+  if (early.viewMoved() || !view->beginFinished(&part)) {
+    // Everything is shown at the end.
+    early.spans = nullptr;
+    return;
   }
+  early.part = part;
+  early.pending = true;
+  early.stretching.start([part] { view->stretchFinished(part); });
 }
 
 void startEarly(const std::vector<int> &spans) {
   early.spans = &spans;
   early.next = Project::stroke->y1;
-  early.band = bandRows();
+  // Bands four times as tall as those shown at the end: each costs the
+  // painting a hand-over to a worker and a copy request, so they are few.
+  early.band = 4 * bandRows();
   // The rows that the band's widened screen rectangle can reach below its
   // last row, with room to spare.
   early.below = 4 + (int)(8 / view->zoom);
@@ -196,6 +224,7 @@ void startEarly(const std::vector<int> &spans) {
 // anywhere in the picture.
 void show(const std::vector<int> &spans) {
   Stroke *stroke = Project::stroke;
+  finishEarly();
   if (Clone::wrap) {
     view->drawMain(true);
     return;
@@ -281,6 +310,7 @@ bool begin() {
   } catch (const std::bad_alloc &) {
     // The stroke is refused as a whole: what it painted goes, also from
     // the bands already shown.
+    finishEarly();
     early.spans = nullptr;
     Undo::revert();
     Dialog::outOfMemory();
