@@ -196,6 +196,9 @@ void showEarly(int y) {
     early.spans = nullptr;
     return;
   }
+  // Outside the view there is nothing to show.
+  if (part.w <= 0 || part.h <= 0)
+    return;
   early.part = part;
   early.pending = true;
   early.stretching.start([part] { view->stretchFinished(part); });
