@@ -8,6 +8,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -336,6 +337,8 @@ struct Background::Impl {
   std::function<void(int)> work;
   // The pool holding the job, null when none is in flight.
   Pool *in = nullptr;
+  // What the last work threw, for wait.
+  std::exception_ptr failure;
 };
 
 Background::Background() : impl(new Impl) {}
@@ -352,7 +355,11 @@ void Background::start(std::function<void()> work) {
   Pool *workers =
       threads() > 1 && !on_pool_thread ? poolFor(threads()) : nullptr;
   if (!workers) {
-    work();
+    try {
+      work();
+    } catch (...) {
+      impl->failure = std::current_exception();
+    }
     return;
   }
   impl->work = [w = std::move(work)](int) { w(); };
@@ -372,12 +379,13 @@ bool Background::ready() {
 }
 
 void Background::wait() {
-  if (!impl->in)
-    return;
-  impl->in->end(impl->job);
-  impl->in = nullptr;
-  if (impl->job.failure)
-    std::rethrow_exception(impl->job.failure);
+  if (impl->in) {
+    impl->in->end(impl->job);
+    impl->in = nullptr;
+    impl->failure = impl->job.failure;
+  }
+  if (impl->failure)
+    std::rethrow_exception(std::exchange(impl->failure, nullptr));
 }
 
 int worker() {

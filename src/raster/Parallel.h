@@ -40,8 +40,9 @@ void rows(int first, int last, long long pixels,
 // Work handed to one worker while the calling thread goes on with its own:
 // start runs work there (at once on the calling thread when there is only
 // one thread, or when called from a worker), ready tells without waiting
-// whether it is done, wait returns once it is. One piece of work at a time;
-// starting another, or the destructor, waits for the last.
+// whether it is done, wait returns once it is and rethrows what the work
+// threw. One piece of work at a time; starting another, or the destructor,
+// waits for the last.
 class Background {
 public:
   Background();
