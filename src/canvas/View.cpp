@@ -172,21 +172,39 @@ void View::toolRedrawOrMain() {
     drawMain(true);
 }
 
-void View::render(int sw, int sh, bool present,
-                  const std::vector<Part> *parts) {
-  Bitmap *bmp = Project::bmp;
-  const int dw = (int)(zoom * sw);
-  const int dh = (int)(zoom * sh);
-  int overx = 0, overy = 0;
+View::Stretch View::stretchFor(int sw, int sh) const {
+  Stretch s{sw, sh, (int)(zoom * sw), (int)(zoom * sh), 0, 0, 0, 0};
   if (zoom >= 2) {
-    overx = dw - w();
-    overy = dh - h();
+    s.overx = s.dw - w();
+    s.overy = s.dh - h();
   }
-  buffer->beginWrite();
   // The stretch draws every column and row of the picture's dw x dh up to
   // the overhang; only the rest of the view is cleared.
-  const int cover_w = std::min(w(), dw - std::max(overx, 0));
-  const int cover_h = std::min(h(), dh - std::max(overy, 0));
+  s.cover_w = std::min(w(), s.dw - std::max(s.overx, 0));
+  s.cover_h = std::min(h(), s.dh - std::max(s.overy, 0));
+  return s;
+}
+
+void View::stretchInto(Bitmap *band, const Stretch &s, const Part &p) const {
+  band->setClip(p.x, p.y, p.x + p.w - 1, p.y + p.h - 1);
+  if (p.w > 0 && p.h > 0)
+    Project::bmp->pointStretch(band, ox, oy, s.sw, s.sh, 0, 0, s.dw, s.dh,
+                               s.overx, s.overy, swap_rb);
+}
+
+View::Part View::cutToView(const Part &p) const {
+  const int vw = std::min(w(), back_buffer->w),
+            vh = std::min(h(), back_buffer->h);
+  const int x1 = std::max(p.x, 0), y1 = std::max(p.y, 0);
+  const int x2 = std::min(p.x + p.w, vw), y2 = std::min(p.y + p.h, vh);
+  return {x1, y1, std::max(x2 - x1, 0), std::max(y2 - y1, 0)};
+}
+
+void View::render(int sw, int sh, bool present,
+                  const std::vector<Part> *parts) {
+  const Stretch s = stretchFor(sw, sh);
+  const int cover_w = s.cover_w, cover_h = s.cover_h;
+  buffer->beginWrite();
   const int vw = std::min(w(), back_buffer->w),
             vh = std::min(h(), back_buffer->h);
   // Every pixel of the stretch depends only on its own position, so the
@@ -197,10 +215,9 @@ void View::render(int sw, int sh, bool present,
   std::vector<Part> cut;
   if (parts) {
     for (const Part &p : *parts) {
-      const Part c{std::max(p.x, 0), std::max(p.y, 0), std::min(p.x + p.w, vw),
-                   std::min(p.y + p.h, vh)};
-      if (c.x < c.w && c.y < c.h)
-        cut.push_back({c.x, c.y, c.w - c.x, c.h - c.y});
+      const Part c = cutToView(p);
+      if (c.w > 0 && c.h > 0)
+        cut.push_back(c);
     }
   } else {
     const int count =
@@ -228,12 +245,7 @@ void View::render(int sw, int sh, bool present,
   else
     clearView(back_buffer, 0, 0, vw, vh, cover_w, cover_h);
   auto stretch = [&](int b) {
-    Bitmap *band = bands[(size_t)b];
-    const Part &p = cut[(size_t)b];
-    band->setClip(p.x, p.y, p.x + p.w - 1, p.y + p.h - 1);
-    if (p.w > 0 && p.h > 0)
-      bmp->pointStretch(band, ox, oy, sw, sh, 0, 0, dw, dh, overx, overy,
-                        swap_rb);
+    stretchInto(bands[(size_t)b], s, cut[(size_t)b]);
   };
   const int count = (int)cut.size();
   if (present) {
@@ -301,6 +313,34 @@ void View::drawMainParts(std::vector<Part> parts) {
   if (Gui::getClone() && !panning)
     drawCloneCursor();
   Fl::flush();
+}
+
+bool View::beginFinished(Part *part) {
+  if (!canPresent() || cross_drawn || Gui::getClone())
+    return false;
+  finished = stretchFor(sourceW(), sourceH());
+  *part = cutToView(*part);
+  clearView(back_buffer, part->x, part->y, part->x + part->w, part->y + part->h,
+            finished.cover_w, finished.cover_h);
+  clean_valid = false;
+  return true;
+}
+
+void View::stretchFinished(const Part &part) {
+  stretchInto(bands.front(), finished, part);
+}
+
+void View::showFinished(const Part &part) {
+  if (part.w <= 0 || part.h <= 0)
+    return;
+  // Every pixel written since the last copy is final and copied to the
+  // screen right now, so an earlier copy that the server has not read yet
+  // shows either what it was meant to or these same pixels, and this copy
+  // shows them anyway: waiting for the server would only hold the painting
+  // up.
+  window()->make_current();
+  buffer->copy(part.x, part.y, part.w, part.h, x() + part.x, y() + part.y);
+  XFlush(fl_display);
 }
 
 void View::markStale(int rx, int ry, int rw, int rh) {

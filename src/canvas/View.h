@@ -69,6 +69,20 @@ public:
   // the picture inside them, the screen shows what a whole redraw would.
   // Where the parts alone cannot be shown so, the whole view is drawn.
   void drawMainParts(std::vector<Part> parts);
+  // Shows parts of the view whose picture pixels are all final while a
+  // render goes on painting elsewhere, one at a time, without the clone
+  // cursor, the stale rectangle or the rest of the window. beginFinished
+  // cuts the part to the view and clears what the picture does not cover;
+  // false (nothing drawn) when the view cannot be shown so, and
+  // drawMainParts then shows the part. stretchFinished renders the part's
+  // pixels: it touches neither the toolkit nor anything but that part of
+  // the back buffer, so it may run on a worker while the toolkit's thread
+  // paints on, until showFinished copies the part to the screen (without
+  // waiting for the server to have read the copies before it). Nothing else
+  // may draw the view in between.
+  bool beginFinished(Part *part);
+  void stretchFinished(const Part &part);
+  void showFinished(const Part &part);
   // Adds a rectangle whose overlays (previews) the next drawMainParts must
   // take away, though the picture there has not changed.
   void markStale(int x, int y, int w, int h);
@@ -92,6 +106,18 @@ private:
   // parts only they are rendered (and copied).
   void render(int sw, int sh, bool present,
               const std::vector<Part> *parts = nullptr);
+  // How the picture's sw x sh columns and rows are stretched onto the view:
+  // to dw x dh, an overhang beyond the view at high zoom, the top-left
+  // cover_w x cover_h of the view that the picture covers.
+  struct Stretch {
+    int sw, sh, dw, dh, overx, overy, cover_w, cover_h;
+  };
+  Stretch stretchFor(int sw, int sh) const;
+  // Renders the part of the view into the band bitmap, clipped to the part.
+  void stretchInto(Bitmap *band, const Stretch &s, const Part &p) const;
+  Part cutToView(const Part &p) const;
+  // The stretch of the part that beginFinished prepared.
+  Stretch finished{};
   // Whether the view can present its back buffer straight to the screen.
   bool canPresent();
   // The picture's columns and rows that the view shows.

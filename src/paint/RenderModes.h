@@ -22,6 +22,9 @@ struct Job {
   // Where Solid and Watercolor keep the first and last cell they painted in
   // each row y (at 2 * (y - y1)), already set to an empty span; may be null.
   int *spans = nullptr;
+  // Told by Solid after each row it has painted, top to bottom: that row and
+  // those above it are final. May be null.
+  void (*painted)(int y) = nullptr;
   // Every paint is the Normal mix of its own pixel with the colour (no
   // mask, clone or wrap-around), so paints of different pixels may be made
   // in any order.

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -87,6 +88,12 @@ public:
 
   // Runs the job on at most `wanted` workers; returns the bands taken.
   int run(Job &job, const std::function<bool(int)> &done, bool &stopped);
+  // The same in three steps for a job that the caller does not wait on:
+  // handed to the workers, asked whether every band is done, and waited for
+  // and taken back.
+  void begin(Job &job);
+  bool finished(const Job &job);
+  void end(Job &job);
   // Makes `n` workers, or as many as the system gives; returns how many
   // there are. Shrinks only while no job is in flight.
   int resize(int n);
@@ -216,6 +223,31 @@ int Pool::run(Job &job, const std::function<bool(int)> &done, bool &stopped) {
   return job.next;
 }
 
+void Pool::begin(Job &job) {
+  std::lock_guard<std::mutex> hold(lock);
+  job.wanted = std::min(job.wanted, size);
+  jobs.push_back(&job);
+  // Any worker may take its one band: waking them all would cost the caller
+  // a wake-up for each.
+  wake.notify_one();
+}
+
+bool Pool::finished(const Job &job) {
+  std::lock_guard<std::mutex> hold(lock);
+  return job.failure || std::find(job.finished.begin(), job.finished.end(),
+                                  0) == job.finished.end();
+}
+
+void Pool::end(Job &job) {
+  std::unique_lock<std::mutex> hold(lock);
+  progress.wait(hold, [&] {
+    return job.busy == 0 &&
+           (job.failure || std::find(job.finished.begin(), job.finished.end(),
+                                     0) == job.finished.end());
+  });
+  jobs.erase(std::find(jobs.begin(), jobs.end(), &job));
+}
+
 Pool *pool = nullptr;
 // Pools of a parent process, whose threads do not exist in a child made by
 // fork: they are left alone, never to be waited for.
@@ -298,6 +330,62 @@ void rows(int first, int last, long long pixels,
   }
   for (int y = first; y <= last; y++)
     work(y);
+}
+
+struct Background::Impl {
+  Job job;
+  std::function<void(int)> work;
+  // The pool holding the job, null when none is in flight.
+  Pool *in = nullptr;
+  // What the last work threw, for wait.
+  std::exception_ptr failure;
+};
+
+Background::Background() : impl(new Impl) {}
+
+Background::~Background() {
+  // What it threw has nobody left to hear it.
+  if (impl->in)
+    impl->in->end(impl->job);
+  delete impl;
+}
+
+void Background::start(std::function<void()> work) {
+  wait();
+  Pool *workers =
+      threads() > 1 && !on_pool_thread ? poolFor(threads()) : nullptr;
+  if (!workers) {
+    try {
+      work();
+    } catch (...) {
+      impl->failure = std::current_exception();
+    }
+    return;
+  }
+  impl->work = [w = std::move(work)](int) { w(); };
+  Job &job = impl->job;
+  job = Job();
+  job.first = job.last = 0;
+  job.band = job.bands = job.ahead = 1;
+  job.wanted = threads();
+  job.work = &impl->work;
+  job.finished.assign(1, 0);
+  workers->begin(job);
+  impl->in = workers;
+}
+
+bool Background::ready() {
+  return !impl->in || impl->in->finished(impl->job);
+}
+
+void Background::wait() {
+  if (impl->in) {
+    impl->in->end(impl->job);
+    impl->in = nullptr;
+    impl->failure = impl->job.failure;
+  }
+  if (impl->failure)
+    std::rethrow_exception(std::exchange(impl->failure, nullptr));
 }
 
 int worker() {

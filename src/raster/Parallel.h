@@ -37,6 +37,27 @@ void rows(int first, int last, const std::function<void(int y)> &work);
 void rows(int first, int last, long long pixels,
           const std::function<void(int y)> &work);
 
+// Work handed to one worker while the calling thread goes on with its own:
+// start runs work there (at once on the calling thread when there is only
+// one thread, or when called from a worker), ready tells without waiting
+// whether it is done, wait returns once it is and rethrows what the work
+// threw. One piece of work at a time; starting another, or the destructor,
+// waits for the last.
+class Background {
+public:
+  Background();
+  ~Background();
+  Background(const Background &) = delete;
+  Background &operator=(const Background &) = delete;
+  void start(std::function<void()> work);
+  bool ready();
+  void wait();
+
+private:
+  struct Impl;
+  Impl *impl;
+};
+
 // Which of the threads() workers runs the current row, 0 .. threads() - 1,
 // so that a pass can give each its own scratch memory, allocated before it
 // starts.

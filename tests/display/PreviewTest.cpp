@@ -261,13 +261,19 @@ std::vector<unsigned> screenOf(View *v) {
 // and what its previews covered: the screen must then show what a whole
 // redraw shows, with the hover footprint left where the press was not, a
 // shape released away from its last update, soft edges, the anti-aliased
-// end and the clone cursor.
+// end and the clone cursor. A long Solid stroke shows most of its bands
+// while it paints, also where the view cuts them and when Esc stops it: its
+// preview is taken off the screen before the release, so that only the
+// release's own copies can show the paint.
 TEST_F(PreviewTest, ReleaseShowsWhatAWholeRedrawShows) {
   showWindow();
   struct Case {
     float zoom;
     int mode, edge, type;
     bool aa, clone;
+    bool long_path = false;
+    // The Esc poll stops the render when asked this many times, 0 never.
+    int stop_at = 0;
   };
   const Case cases[] = {
       {0.25f, Render::SOLID, 0, Stroke::FREE, false, false},
@@ -282,13 +288,26 @@ TEST_F(PreviewTest, ReleaseShowsWhatAWholeRedrawShows) {
       {1.0f, Render::WATERCOLOR, 2, Stroke::FREE, true, false},
       {2.0f, Render::WATERCOLOR, 2, Stroke::LINE, false, true},
       {1.0f, Render::BLUR, 2, Stroke::OVAL, false, false},
+      {1.0f, Render::SOLID, 0, Stroke::FREE, false, false, true},
+      {0.37f, Render::SOLID, 0, Stroke::FREE, false, false, true},
+      {4.0f, Render::SOLID, 0, Stroke::FREE, false, false, true},
+      {1.0f, Render::SOLID, 0, Stroke::FREE, false, true, true},
+      {1.0f, Render::SOLID, 0, Stroke::FREE, false, false, true, 400},
+      {1.0f, Render::WATERCOLOR, 1, Stroke::FREE, false, false, true},
   };
-  const Path path = {{300, 300}, {340, 330}, {420, 360},
-                     {350, 340}, {300, 420}, {520, 430}};
+  const Path short_path = {{300, 300}, {340, 330}, {420, 360},
+                           {350, 340}, {300, 420}, {520, 430}};
+  // From above the view at 1:1 to below it, doubling back.
+  const Path long_path = {{250, 40},  {300, 200}, {350, 330},
+                          {420, 470}, {380, 560}, {460, 760}};
+  static int polls_left;
   for (const Case &c : cases) {
-    SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " mode " << c.mode
-                                    << " edge " << c.edge << " type " << c.type
-                                    << " aa " << c.aa << " clone " << c.clone);
+    SCOPED_TRACE(testing::Message()
+                 << "zoom " << c.zoom << " mode " << c.mode << " edge "
+                 << c.edge << " type " << c.type << " aa " << c.aa << " clone "
+                 << c.clone << " long " << c.long_path << " stop "
+                 << c.stop_at);
+    const Path &path = c.long_path ? long_path : short_path;
     Gui::setPaintMode(c.mode);
     Project::brush->edge = c.edge;
     Project::brush->aa = c.aa;
@@ -318,8 +337,18 @@ TEST_F(PreviewTest, ReleaseShowsWhatAWholeRedrawShows) {
       return std::vector<int>(b->data, b->data + (size_t)b->w * b->h);
     };
     const std::vector<int> before = picture();
+    if (c.long_path)
+      view->drawMain(true);
+    if (c.stop_at) {
+      polls_left = c.stop_at;
+      Gui::setEscapePoll([] { return --polls_left < 0; });
+    }
     Project::tool->release(view);
+    Gui::setEscapePoll(nullptr);
     ASSERT_NE(picture(), before);
+    if (c.stop_at) {
+      EXPECT_LT(polls_left, 0) << "the render was not stopped";
+    }
     const std::vector<unsigned> shown = screenOf(view);
     view->drawMain(true);
     const std::vector<unsigned> whole = screenOf(view);

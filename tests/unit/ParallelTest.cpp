@@ -196,6 +196,39 @@ TEST(Parallel, NestedCallsFinish) {
   }
 }
 
+// Background work runs on a worker while the caller goes on, also while the
+// caller runs rows meanwhile, and on the caller itself with one thread; what
+// it throws reaches wait.
+TEST(Parallel, BackgroundWorkRunsBesideTheCaller) {
+  for (int n : {1, 4}) {
+    SCOPED_TRACE(testing::Message() << n << " threads");
+    ThreadCount threads(n);
+    Parallel::Background background;
+    EXPECT_TRUE(background.ready());
+    for (int round = 0; round < 200; round++) {
+      std::atomic<bool> off_caller{false};
+      int done = 0;
+      const std::thread::id caller = std::this_thread::get_id();
+      background.start([&] {
+        off_caller = std::this_thread::get_id() != caller;
+        done = round + 1;
+      });
+      std::vector<int> rows(64, 0);
+      Parallel::rows(0, 63, [&](int y) { rows[y] = y; });
+      for (int y = 0; y < 64; y++)
+        ASSERT_EQ(rows[y], y);
+      while (!background.ready())
+        std::this_thread::yield();
+      background.wait();
+      ASSERT_EQ(done, round + 1);
+      ASSERT_EQ(off_caller.load(), n > 1);
+    }
+    background.start([] { throw std::bad_alloc(); });
+    EXPECT_THROW(background.wait(), std::bad_alloc);
+    EXPECT_TRUE(background.ready());
+  }
+}
+
 // Workers started before a fork do not exist in the child, which must not
 // wait for them.
 TEST(Parallel, ChildOfAForkRunsItsOwnWorkers) {
